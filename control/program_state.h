@@ -1,0 +1,19 @@
+#pragma once
+// All of the program's state, in one record that the program allocates statically.
+#include "control/measurement_stores.h"
+#include "control/parameter_file.h"
+#include "control/trace_file.h"
+#include "model/model_state.h"
+
+namespace ferokin {
+
+struct ProgramState {
+    Model model;
+    MagHistory history;
+    MagHistogram histogram;
+    RunSummary summary;
+    ParameterFile parameterFile;
+    TraceFile traceFile;
+};
+
+} // namespace ferokin

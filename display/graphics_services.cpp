@@ -1,0 +1,123 @@
+#include "display/graphics_services.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "display/glyphs.h"
+
+namespace ferokin {
+
+void GraphicsServices::clearScreen() {
+    screen_.pixels.fill(0);
+    screenChanged_ = true;
+}
+
+void GraphicsServices::fill(int x1, int y1, int x2, int y2) {
+    const int left = std::max(std::min(x1, x2), 0);
+    const int right = std::min(std::max(x1, x2), screenWidth - 1);
+    const int top = std::max(std::min(y1, y2), 0);
+    const int bottom = std::min(std::max(y1, y2), screenHeight - 1);
+    if (left > right || top > bottom) return;
+    for (int y = top; y <= bottom; ++y) {
+        auto row = screen_.pixels.begin() + y * screenWidth;
+        std::fill(row + left, row + right + 1, colour_);
+    }
+}
+
+void GraphicsServices::drawRectangle(RectangleMode mode, int x1, int y1, int x2, int y2) {
+    screenChanged_ = true;
+    if (mode == RectangleMode::Filled) {
+        fill(x1, y1, x2, y2);
+        return;
+    }
+    fill(x1, y1, x2, y1);
+    fill(x1, y2, x2, y2);
+    fill(x1, y1, x1, y2);
+    fill(x2, y1, x2, y2);
+}
+
+void GraphicsServices::lineTo(int x, int y) {
+    screenChanged_ = true;
+    line(penX_, penY_, x, y);
+    penX_ = x;
+    penY_ = y;
+}
+
+void GraphicsServices::line(long long x1, long long y1, long long x2, long long y2) {
+    // A line that reaches far beyond the screen is first cut to a box a little larger
+    // than the screen, so that the pixel loop stays short whatever the coordinates.
+    constexpr long long margin = 1024;
+    const double left = -margin, right = screenWidth + margin;
+    const double top = -margin, bottom = screenHeight + margin;
+    const auto outside = [&](long long x, long long y) {
+        return x < left || x > right || y < top || y > bottom;
+    };
+    if (outside(x1, y1) || outside(x2, y2)) {
+        const double dx = static_cast<double>(x2 - x1), dy = static_cast<double>(y2 - y1);
+        double t0 = 0.0, t1 = 1.0;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {static_cast<double>(x1) - left, right - static_cast<double>(x1),
+                             static_cast<double>(y1) - top, bottom - static_cast<double>(y1)};
+        for (int k = 0; k < 4; ++k) {
+            if (p[k] == 0.0) {
+                if (q[k] < 0.0) return;
+                continue;
+            }
+            const double t = q[k] / p[k];
+            if (p[k] < 0.0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+        }
+        if (t0 > t1) return;
+        const double ox = static_cast<double>(x1), oy = static_cast<double>(y1);
+        x1 = std::llround(ox + t0 * dx);
+        y1 = std::llround(oy + t0 * dy);
+        x2 = std::llround(ox + t1 * dx);
+        y2 = std::llround(oy + t1 * dy);
+    }
+    const long long dx = std::llabs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+    const long long dy = -std::llabs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+    long long err = dx + dy;
+    for (;;) {
+        plot(x1, y1);
+        if (x1 == x2 && y1 == y2) break;
+        const long long e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y1 += sy;
+        }
+    }
+}
+
+void GraphicsServices::setTextPosition(int row, int column) {
+    textRow_ = std::clamp(row, 1, textRows);
+    textColumn_ = std::clamp(column, 1, textColumns);
+}
+
+void GraphicsServices::outText(const char* text) {
+    screenChanged_ = true;
+    for (; *text != '\0'; ++text) {
+        if (textRow_ <= textRows) {
+            const int x0 = cellWidth * (textColumn_ - 1);
+            const int y0 = cellHeight * (textRow_ - 1);
+            const std::uint8_t* rows = glyphRows(*text);
+            for (int dy = 0; dy < cellHeight; ++dy) {
+                auto pixel = screen_.pixels.begin() + (y0 + dy) * screenWidth + x0;
+                for (int dx = 0; dx < cellWidth; ++dx)
+                    pixel[dx] = (rows[dy] & (0x80 >> dx)) ? textColour_ : std::uint8_t{0};
+            }
+        }
+        if (++textColumn_ > textColumns) {
+            textColumn_ = 1;
+            ++textRow_;
+        }
+    }
+}
+
+} // namespace ferokin

@@ -1,0 +1,40 @@
+#pragma once
+// The standard 16-colour palette of the program's graphics mode.
+#include <array>
+#include <cstdint>
+
+namespace ferokin {
+
+// Colour indices the program draws with; the others are only in the palette.
+enum Colour : int {
+    Black = 0,
+    LightGreen = 10,
+    LightBlue = 9,
+    LightCyan = 11,
+    LightRed = 12,
+    Yellow = 14,
+    White = 15,
+};
+
+struct Rgb {
+    std::uint8_t red, green, blue;
+};
+
+// The palette as 6-bit components, as the hardware held them.
+inline constexpr std::array<Rgb, 16> palette6Bit{{
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+}};
+
+// 6-bit component to 8 bits so that 63 becomes 255 (the DAC's full scale).
+constexpr std::uint8_t to8Bit(std::uint8_t c6) {
+    return static_cast<std::uint8_t>((c6 * 255 + 31) / 63);
+}
+
+constexpr Rgb paletteRgb(int index) {
+    const Rgb c = palette6Bit[static_cast<std::size_t>(index & 15)];
+    return {to8Bit(c.red), to8Bit(c.green), to8Bit(c.blue)};
+}
+
+} // namespace ferokin

@@ -1,0 +1,22 @@
+#pragma once
+// Screens as PNG files, with the program's palette.
+#include <string>
+
+#include "display/framebuffer.h"
+
+namespace ferokin {
+
+// Writes the screen as a palette PNG (the 16 colours, 6-bit components scaled so
+// that 63 is 255). Returns false and says why in `error` when the file cannot be
+// written.
+bool writePng(const std::string& path, const Framebuffer& screen, std::string& error);
+
+// Reads a 640 x 480 PNG whose colours are all palette colours back into colour
+// indices. Returns false and says why otherwise.
+bool readPng(const std::string& path, Framebuffer& screen, std::string& error);
+
+// The first name "<stem>-NNN.png" (NNN from 001) in `directory` that names no
+// existing file, so that a saved screen never overwrites another.
+std::string nextFreePngName(const std::string& directory, const std::string& stem);
+
+} // namespace ferokin

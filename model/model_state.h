@@ -1,0 +1,56 @@
+#pragma once
+// The model's share of the program state: lattice, parameters, table, counters,
+// observables, run statistics and the generators.
+#include <cstdint>
+
+#include "model/flip_table.h"
+#include "model/lattice.h"
+#include "model/model_params.h"
+#include "model/random_generator.h"
+
+namespace ferokin {
+
+// Simulated time within the current run.
+struct RunCounters {
+    std::int32_t attemptCount = 0;        // update attempts since the run started
+    std::int32_t runAttempts = 0;         // runLengthMcs x L x M: the run ends there
+    std::int32_t measurementInterval = 0; // (L x M) / measurementsPerMcs attempts
+    std::int32_t mcsCount = 0;            // attemptCount / (L x M) at the last measurement
+    // 0: equilibration point not passed; 1: reached at this measurement, clear
+    // pending; 2: cleared (or cleared by key), no further automatic clear this run.
+    std::int32_t equilibrationState = 0;
+    bool clearOnRunStart = false; // clear the statistics when the next run starts
+};
+
+// The latest measured values.
+struct Observables {
+    double magnetization = 0.0; // per spin, -1..+1; the file's initial value before any run
+    double energy = 0.0;        // per spin
+};
+
+// Sums over the measurements since the last clear.
+struct RunStatistics {
+    std::int32_t measurementCount = 0;
+    double sumEnergy = 0.0;
+    double sumEnergySquared = 0.0;
+    double sumMagnetization = 0.0;
+    double sumMagnetizationSquared = 0.0;
+};
+
+struct Model {
+    Lattice lattice;
+    ModelParams params;
+    FlipTable flipTable;
+    RunCounters counters;
+    Observables observables;
+    RunStatistics statistics;
+    RandomGenerator generatorA = generatorAConstants;
+    RandomGenerator generatorB = generatorBConstants;
+    // Clock reading (hundredths since midnight) of the last seeding; -1 before the
+    // first. Seeding waits for the clock to move on from it.
+    std::int32_t lastSeedingTime = -1;
+    // p = (1 + m0) / 2 from the file's initial magnetization, used by the initial fill.
+    double initialUpProbability = 0.0;
+};
+
+} // namespace ferokin
