@@ -7,6 +7,7 @@
 #include <string>
 
 #include "display/memory_screen.h"
+#include "screen_text.h"
 
 namespace ferokin {
 namespace {
@@ -72,31 +73,17 @@ TEST(FormatField, PadsTheWholeFieldWithBlanks) {
     EXPECT_STREQ(field, "-.5000     ");
 }
 
-// Reads back the characters a label drew by comparing each cell with a reference
-// rendering of the expected text.
-void expectCellsShow(const MemoryScreen& screen, int row, int column, const std::string& text,
-                     int colour) {
-    MemoryScreen reference;
-    reference.setVideoMode();
-    reference.setTextColor(colour);
-    reference.setTextPosition(row, column);
-    reference.outText(text.c_str());
-    for (int y = 16 * (row - 1); y < 16 * row; ++y)
-        for (int x = 8 * (column - 1); x < 8 * (column - 1 + static_cast<int>(text.size())); ++x)
-            ASSERT_EQ(screen.pixel(x, y), reference.pixel(x, y)) << "at (" << x << ", " << y << ")";
-}
-
 TEST(DrawNumericLabel, DrawsPrefixShownPartAndSuffix) {
     MemoryScreen screen;
     screen.setVideoMode();
     drawNumericLabel(screen, labels::relaxationTime, 12.34);
-    expectCellsShow(screen, 25, 40, "Czas rel. =   12.3 MCS ", 9);
+    EXPECT_TRUE(cellsShow(screen.screen(), 25, 40, "Czas rel. =   12.3 MCS ", 9));
     drawNumericLabel(screen, labels::measurementsPerMcs, 1);
-    expectCellsShow(screen, 3, 60, " 1 pkt na MCS", 9);
+    EXPECT_TRUE(cellsShow(screen.screen(), 3, 60, " 1 pkt na MCS", 9));
     drawNumericLabel(screen, labels::meanMagnetization, 0.5);
-    expectCellsShow(screen, 25, 40, "<M> = 0.5000     ", 9);
+    EXPECT_TRUE(cellsShow(screen.screen(), 25, 40, "<M> = 0.5000     ", 9));
     drawNumericLabel(screen, labels::mcsCount, 25);
-    expectCellsShow(screen, 25, 4, "   25  ", 15);
+    EXPECT_TRUE(cellsShow(screen.screen(), 25, 4, "   25  ", 15));
 }
 
 } // namespace
