@@ -66,7 +66,7 @@ for t in $temperatures; do
         END {
             split(exact, x, " ")
             report("energy", e, x[1])
-            if (t + 0 < 2.269185) report("|m|", m, x[2])
+            if (t + 0 < 2.269185) report("m", m, x[2])
             exit failed
         }' || status=1
 done
