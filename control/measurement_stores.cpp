@@ -9,13 +9,14 @@
 namespace ferokin {
 
 int histogramBin(double m) {
-    const int b = 81 - nint(80.0 * m);
-    // Measured magnetizations lie in -1..1, so b is always 1..161. The assert
-    // catches a caller that breaks this in debug builds; the clamp makes an index
-    // outside the counted bins impossible in every build (a not-a-number already
-    // lands in bin 81, as NINT gives 0 for it).
-    assert(b >= 1 && b <= histogramUsedBins);
-    return std::clamp(b, 1, histogramUsedBins);
+    const int steps = nint(80.0 * m);
+    // Measured magnetizations lie in -1..1, so steps is -80..80 and the bin 1..161.
+    // The assert catches a caller that breaks this in debug builds; the clamp, taken
+    // before the subtraction so that not even that can overflow, makes an index
+    // outside the counted bins impossible in every build. A not-a-number lands in
+    // bin 81, as NINT gives 0 for it.
+    assert(steps >= -80 && steps <= 80);
+    return 81 - std::clamp(steps, -80, 80);
 }
 
 void clearStatistics(MagHistory& history, MagHistogram& histogram, RunStatistics& statistics,

@@ -11,7 +11,6 @@ namespace {
 
 // The two rows of bin b in the current colour.
 void drawBinRows(GraphicsServices& services, const MagHistogram& histogram, int b) {
-    assert(b >= 1 && b <= histogramUsedBins);
     const int x = histogramBarEnd(histogram, b);
     services.moveTo(30, 48 + 2 * b);
     services.lineTo(x, 48 + 2 * b);
@@ -22,6 +21,7 @@ void drawBinRows(GraphicsServices& services, const MagHistogram& histogram, int 
 } // namespace
 
 int histogramBarEnd(const MagHistogram& histogram, int b) {
+    assert(b >= 1 && b <= histogramUsedBins);
     const double divisor = histogram.divisor == 0 ? 1.0 : histogram.divisor;
     // A bar longer than the screen draws the same pixels as one that ends at its
     // edge; the cap only keeps the sum below from overflowing.

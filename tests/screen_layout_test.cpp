@@ -90,6 +90,10 @@ struct MainScreenCase {
     int frameRight, frameBottom;   // the lattice frame's far corner
 };
 
+void PrintTo(const MainScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 void buildLattice(Lattice& lattice, const MainScreenCase& c) {
     using P = MainScreenCase::Pattern;
     fillLattice(lattice, c.width, c.height, c.pattern == P::AllUp ? 1 : 0);
