@@ -7,7 +7,7 @@
 #include <string>
 
 #include "display/memory_screen.h"
-#include "screen_text.h"
+#include "screen_test_support.h"
 
 namespace ferokin {
 namespace {
@@ -77,13 +77,13 @@ TEST(DrawNumericLabel, DrawsPrefixShownPartAndSuffix) {
     MemoryScreen screen;
     screen.setVideoMode();
     drawNumericLabel(screen, labels::relaxationTime, 12.34);
-    EXPECT_TRUE(cellsShow(screen.screen(), 25, 40, "Czas rel. =   12.3 MCS ", 9));
+    EXPECT_TRUE(showsText(screen.screen(), 25, 40, "Czas rel. =   12.3 MCS ", 9));
     drawNumericLabel(screen, labels::measurementsPerMcs, 1);
-    EXPECT_TRUE(cellsShow(screen.screen(), 3, 60, " 1 pkt na MCS", 9));
+    EXPECT_TRUE(showsText(screen.screen(), 3, 60, " 1 pkt na MCS", 9));
     drawNumericLabel(screen, labels::meanMagnetization, 0.5);
-    EXPECT_TRUE(cellsShow(screen.screen(), 25, 40, "<M> = 0.5000     ", 9));
+    EXPECT_TRUE(showsText(screen.screen(), 25, 40, "<M> = 0.5000     ", 9));
     drawNumericLabel(screen, labels::mcsCount, 25);
-    EXPECT_TRUE(cellsShow(screen.screen(), 25, 4, "   25  ", 15));
+    EXPECT_TRUE(showsText(screen.screen(), 25, 4, "   25  ", 15));
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 #include "control/program_state.h"
 #include "control/startup.h"
 #include "display/memory_screen.h"
-#include "screen_text.h"
+#include "screen_test_support.h"
 #include "test_support.h"
 
 namespace ferokin {
@@ -79,9 +79,9 @@ TEST_F(ProgramFlow, BatchFileRunsEachLineAndEndsOnTheMarker) {
     EXPECT_TRUE(errors.empty()) << errors;
     EXPECT_FALSE(screen.videoModeActive());
     // The four labels show the last batch line's values.
-    EXPECT_TRUE(cellsShow(screen.screen(), 29, 16, " 1.500", 9));
-    EXPECT_TRUE(cellsShow(screen.screen(), 28, 4, "    5", 9));
-    EXPECT_TRUE(cellsShow(screen.screen(), 29, 4, "    1", 9));
+    EXPECT_TRUE(showsText(screen.screen(), 29, 16, " 1.500", 9));
+    EXPECT_TRUE(showsText(screen.screen(), 28, 4, "    5", 9));
+    EXPECT_TRUE(showsText(screen.screen(), 29, 4, "    1", 9));
 }
 
 TEST_F(ProgramFlow, FileWithoutEndMarkerKeepsEveryRecordAndReportsTheLine) {
@@ -105,7 +105,7 @@ TEST_F(ProgramFlow, NextAndMenuKeysInBatchMode) {
     EXPECT_EQ(mcsOf(lines[1]), 1);
     EXPECT_DOUBLE_EQ(realOf(lines[1], 0), 2.2);
     EXPECT_EQ(std::string(state->model.params.modeWord, 3), "MAN");
-    EXPECT_TRUE(cellsShow(screen.screen(), 28, 31, "uszaj", 9)); // the menu words are back
+    EXPECT_TRUE(showsText(screen.screen(), 28, 31, "uszaj", 9)); // the menu words are back
 }
 
 TEST_F(ProgramFlow, EquilibrationPointClearsOnceAndTheStatusRowShowsTheCountBefore) {
@@ -113,7 +113,7 @@ TEST_F(ProgramFlow, EquilibrationPointClearsOnceAndTheStatusRowShowsTheCountBefo
     screen.onPoll = [&] {
         // The first poll is the menu's; the clear at MCS 4 reads no key, so the 6th poll
         // is the measurement at MCS 6, whose count label shows the one sample before it.
-        if (++polls == 6) EXPECT_TRUE(cellsShow(screen.screen(), 25, 12, "     1 ", 15));
+        if (++polls == 6) EXPECT_TRUE(showsText(screen.screen(), 25, 12, "     1 ", 15));
     };
     screen.typeKeys("r");
     EXPECT_EQ(run(header("10 4 1", "MAN")), 0);
@@ -174,7 +174,7 @@ TEST_F(ProgramFlow, ParameterKeysStopAtTheirLimits) {
         EXPECT_EQ(state->model.params.temperature, c.temperature) << c.keys;
         EXPECT_EQ(state->model.params.runLengthMcs, c.runLength) << c.keys;
         EXPECT_EQ(state->model.params.equilibrationMcs, c.equilibration) << c.keys;
-        EXPECT_TRUE(cellsShow(screen.screen(), 29, 16, c.temperatureLabel, 9)) << c.keys;
+        EXPECT_TRUE(showsText(screen.screen(), 29, 16, c.temperatureLabel, 9)) << c.keys;
         EXPECT_TRUE(records().empty());
     }
 }
@@ -186,7 +186,7 @@ TEST_F(ProgramFlow, ArrowKeysArriveAsTheirScanCodeLetters) {
         screen.pressSpecialKey(scan);
     EXPECT_EQ(run(header("10 0 1", "MAN")), 0);
     EXPECT_EQ(state->model.params.externalField, static_cast<double>(0.001f));
-    EXPECT_TRUE(cellsShow(screen.screen(), 28, 16, " 0.001", 9));
+    EXPECT_TRUE(showsText(screen.screen(), 28, 16, " 0.001", 9));
 
     // During a batch run the right arrow acts as "M": it ends the run and batch mode.
     state = std::make_unique<ProgramState>();

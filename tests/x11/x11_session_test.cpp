@@ -10,7 +10,7 @@
 #include "control/program_state.h"
 #include "control/startup.h"
 #include "display/memory_screen.h"
-#include "screen_text.h"
+#include "screen_test_support.h"
 
 namespace ferokin {
 namespace {
@@ -92,7 +92,7 @@ TEST_F(X11Session, RunEndedByNextWritesOneRecordAndTheErrorBar) {
     for (int y = 49; y <= 371; ++y)
         errorBar += shot.at(140, y) == 12;
     EXPECT_GT(errorBar, 0);
-    EXPECT_TRUE(cellsShow(shot, 28, 31, "uszaj", 9)); // back in the menu
+    EXPECT_TRUE(showsText(shot, 28, 31, "uszaj", 9)); // back in the menu
 }
 
 TEST_F(X11Session, TemperatureAndFieldKeysChangeTheLabels) {
@@ -100,8 +100,8 @@ TEST_F(X11Session, TemperatureAndFieldKeysChangeTheLabels) {
     program.key("T");
     program.key("h");
     const Framebuffer shot = program.screenshot();
-    EXPECT_TRUE(cellsShow(shot, 29, 16, " 2.274", 9));
-    EXPECT_TRUE(cellsShow(shot, 28, 16, "-0.001", 9));
+    EXPECT_TRUE(showsText(shot, 29, 16, " 2.274", 9));
+    EXPECT_TRUE(showsText(shot, 28, 16, "-0.001", 9));
 }
 
 TEST_F(X11Session, EachAnalysisScreenAppearsAndLeadsBack) {
@@ -121,12 +121,12 @@ TEST_F(X11Session, EachAnalysisScreenAppearsAndLeadsBack) {
     for (const auto& s : screens) {
         program.key(s.key);
         const Framebuffer analysis = program.screenshot();
-        EXPECT_TRUE(cellsShow(analysis, 1, s.column, s.title, s.colour)) << s.key;
-        EXPECT_TRUE(cellsShow(analysis, 28, 40, "SPACE = powrot do MENU", 15)) << s.key;
+        EXPECT_TRUE(showsText(analysis, 1, s.column, s.title, s.colour)) << s.key;
+        EXPECT_TRUE(showsText(analysis, 28, 40, "SPACE = powrot do MENU", 15)) << s.key;
         program.key(s.leave);
         const Framebuffer menu = program.screenshot();
-        EXPECT_TRUE(cellsShow(menu, 2, 8, "Magnetyzacja", 12)) << s.key;
-        EXPECT_TRUE(cellsShow(menu, 28, 31, "uszaj", 9)) << s.key;
+        EXPECT_TRUE(showsText(menu, 2, 8, "Magnetyzacja", 12)) << s.key;
+        EXPECT_TRUE(showsText(menu, 28, 31, "uszaj", 9)) << s.key;
         EXPECT_EQ(menu.at(631, 412), 15) << s.key; // the lattice frame is back
     }
 }
