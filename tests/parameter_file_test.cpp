@@ -86,6 +86,7 @@ TEST(FreeFormRead, FollowsTheListRules) {
         {"1 3*\nNXT", 1, 8, 0.25, 0.5},
         {"1 2 9*9.5\nNXT", 1, 2, 9.5, 9.5},
         {"99999999999999999999*1\nNXT", 1, 1, 1, 1},
+        {"18446744073709551616*1\nNXT", 1, 1, 1, 1}, // 2^64 copies
         {"+1 -2 -3 +4\nNXT", 1, -2, -3, 4},
         {"-2147483648 2147483647 1. .5\nNXT", INT32_MIN, INT32_MAX, 1, 0.5},
         {"0 0 1.5E3 -2.5e-2\nNXT", 0, 0, 1500, -0.025},
@@ -283,6 +284,7 @@ TEST(ParameterFileRead, ReadsHeaderAndBatchLines) {
          {},
          {},
          {"line 7", "an integer: the run length in MCS", "\"abc\""}},
+        {"mode word without a line end", header().substr(0, header().size() - 1)},
         {"lower-case mode word", header(6, "aut"), {.modeWord = "aut ", .batch = false}},
         {"mode word of three blanks", header(6, "   "), {.modeWord = "    ", .batch = false}},
         {"mode word MAN", header(6, "MAN"), {.modeWord = "MAN ", .batch = false}},
