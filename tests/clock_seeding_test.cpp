@@ -62,5 +62,31 @@ TEST_F(ClockSeedingTest, WaitingAcrossMidnightSeedsFromTheNewDay) {
     EXPECT_EQ(model.generatorB.state, 0.0);
 }
 
+// A clock that never moves on: only a quit request can end the wait.
+class StoppedClock final : public GraphicsServices {
+  public:
+    int setVideoMode() override { return 1; }
+    void restoreVideoMode() override {}
+    int pollKey() override { return 0; }
+    ClockTime readClock() override { return {12, 0, 0, 0}; }
+    void waitForInput() override {}
+    void waitForClockTick() override {
+        if (++ticks == 1000) quit = true;
+    }
+    bool quitRequested() override { return quit; }
+    int ticks = 0;
+    bool quit = false;
+};
+
+TEST(ClockSeedingQuitTest, AQuitRequestEndsTheWaitForAStoppedClock) {
+    Model model;
+    StoppedClock clock;
+    seedFromClock(model, clock);
+    EXPECT_EQ(clock.ticks, 0);
+    seedFromClock(model, clock);
+    EXPECT_EQ(clock.ticks, 1000);
+    EXPECT_EQ(model.lastSeedingTime, 12 * 360000);
+}
+
 } // namespace
 } // namespace ferokin
