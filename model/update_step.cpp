@@ -1,0 +1,42 @@
+#include "model/update_step.h"
+
+#include "display/lattice_view.h"
+
+namespace ferokin {
+
+bool updateStep(Model& model, GraphicsServices& services) {
+    Lattice& lattice = model.lattice;
+    RunCounters& counters = model.counters;
+    const int width = lattice.width, height = lattice.height;
+    const std::int32_t sites = width * height;
+
+    // u < 1, so the truncated product is a site number 0..N-1; the first index varies
+    // fastest along it.
+    const double u = nextUniform(model.generatorA);
+    const std::int32_t k = static_cast<std::int32_t>(u * static_cast<double>(sites));
+    const int i = k % width + 1;
+    const int j = k / width + 1;
+
+    const std::int32_t upNeighbours =
+        spin(lattice, nextIndex(i, width), j) + spin(lattice, previousIndex(i, width), j) +
+        spin(lattice, i, nextIndex(j, height)) + spin(lattice, i, previousIndex(j, height));
+
+    // Drawn on every attempt, so that the acceptance stream never depends on the sites.
+    const double v = nextUniform(model.generatorB);
+    // Written as "not above" so that a tie gives 1.
+    const std::int32_t newSpin = v > model.flipTable.upProbability[upNeighbours] ? 0 : 1;
+    if (newSpin != spin(lattice, i, j)) {
+        setSpin(lattice, i, j, newSpin);
+        drawCell(services, lattice, i, j);
+    }
+
+    ++counters.attemptCount;
+    if (counters.attemptCount % counters.measurementInterval != 0) return false;
+    counters.mcsCount = counters.attemptCount / sites;
+    if (counters.mcsCount == model.params.equilibrationMcs && model.params.equilibrationMcs != 0 &&
+        counters.equilibrationState == 0)
+        counters.equilibrationState = 1;
+    return true;
+}
+
+} // namespace ferokin
