@@ -286,9 +286,14 @@ bool openParameterFile(ParameterFile& file, const char* path, std::string& error
     file.lineNumber = 0;
     file.file = std::fopen(path, "r+");
     if (file.file) return true;
+    // The program never writes the file, so one that may only be read (handed out
+    // read-only in a course, or on a read-only medium) is read all the same.
+    if (errno == EACCES || errno == EROFS || errno == EPERM) {
+        file.file = std::fopen(path, "r");
+        if (file.file) return true;
+    }
     if (errno != ENOENT) {
-        error = std::string("cannot open ") + file.name +
-                " for reading and writing: " + std::strerror(errno);
+        error = std::string("cannot open ") + file.name + ": " + std::strerror(errno);
         return false;
     }
     file.file = std::fopen(path, "w+");

@@ -418,3 +418,23 @@ TEST(ParameterFileOpen, NamesTheReasonWhenItCannotBeCreated) {
 
 } // namespace
 } // namespace ferokin
+
+namespace ferokin {
+namespace {
+
+TEST(ParameterFileOpen, ReadsAFileThatMayOnlyBeRead) {
+    TemporaryDirectory directory;
+    const std::string path = directory.file("ferokin.inp");
+    writeFile(path, "10 10\n1\n1.0\n2.0 0.0\n100 0 1\nMAN\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    ParameterFile file;
+    std::string error;
+    ASSERT_TRUE(openParameterFile(file, path.c_str(), error)) << error;
+    Model model;
+    EXPECT_TRUE(readHeader(file, model, error)) << error;
+    EXPECT_EQ(model.lattice.width, 10);
+    closeParameterFile(file);
+}
+
+} // namespace
+} // namespace ferokin
