@@ -36,18 +36,19 @@ constexpr int blockLags = 2 * blockPairs;
 // sums[j - first] = sum over the origins i = 0..N0-1 of H(i) H(i + j lagStep), for
 // the blockLags lags from `first`. Every lag has its own accumulator, which adds the
 // products in the order of i, so each sum is the one a plain loop over i forms; the
-// products of two single-precision values are exact in double.
-void lagBlock(const MagHistory& history, const PartnerTable& table, std::int32_t originCount,
-              std::int32_t lagStep, std::int32_t first, double* sums) {
+// products of two single-precision values are exact in double. Kept out of line:
+// inlined, the accumulators compete for registers with the caller and spill.
+[[gnu::noinline]] void lagBlock(const PartnerTable& table, std::int32_t originCount,
+                                std::int32_t lagStep, std::int32_t first, double* sums) {
     DoublePair acc[blockPairs] = {};
     std::int32_t remainder = 0, run = 0; // origin i = run x lagStep + remainder
     for (std::int32_t i = 0; i < originCount; ++i) {
-        const double origin = history.values[i];
-        const DoublePair origins = {origin, origin};
-        const double* partners = table.values + table.runStart[remainder] + run + first;
+        // H(i) itself is the table's entry of lag 0.
+        const double* origin = table.values + table.runStart[remainder] + run;
+        const DoublePair origins = {origin[0], origin[0]};
         for (int p = 0; p < blockPairs; ++p) {
             DoublePair pair;
-            __builtin_memcpy(&pair, partners + 2 * p, sizeof pair);
+            __builtin_memcpy(&pair, origin + first + 2 * p, sizeof pair);
             acc[p] += origins * pair;
         }
         if (++remainder == lagStep) {
@@ -146,7 +147,7 @@ TimeCorrelation computeTimeCorrelation(const MagHistory& history, std::int32_t m
     fillPartnerTable(history, measurementCount, lagStep, table);
     std::int32_t j = 0;
     for (; j + blockLags <= result.lagCount; j += blockLags)
-        lagBlock(history, table, n0, lagStep, j, sums + j);
+        lagBlock(table, n0, lagStep, j, sums + j);
     for (; j < result.lagCount; ++j)
         sums[j] = lagSum(history, table, n0, lagStep, j);
 
