@@ -117,6 +117,8 @@ void drawCorrelation(GraphicsServices& services, const MagHistory& history,
 TimeCorrelation computeTimeCorrelation(const MagHistory& history, std::int32_t measurementCount,
                                        std::int32_t lagStep, std::int32_t measurementsPerMcs) {
     assert(lagStep >= 1 && lagStep <= maxLagStep && "lag step out of range");
+    assert(measurementCount >= 0 && measurementCount <= historyCapacity &&
+           "history count out of range");
     TimeCorrelation result;
     result.lagCount = std::min(measurementCount / 2, maxLagCount);
     result.originCount = measurementCount - lagStep * result.lagCount;

@@ -59,6 +59,7 @@ Reference reference(const MagHistory& h, int n, int lagStep, int measurementsPer
         for (int i = 1; i <= n0; ++i)
             c += static_cast<double>(h.values[i - 1]) * h.values[i + j * lagStep - 1];
         r.correlation[j] = c / n0 - mean * mean;
+        if (var <= 0) continue; // compared only where there is a spread
         r.pointY[j] = 210 - nint(160 * r.correlation[j] / var);
         if (r.correlation[j] < 0) counting = false;
         if (counting) a += r.correlation[j] / var;
