@@ -145,7 +145,7 @@ TimeCorrelation computeTimeCorrelation(const MagHistory& history, std::int32_t m
     result.hasSpread = result.variance > residue;
 
     double sums[maxLagCount];
-    PartnerTable table; // working storage of this call only
+    PartnerTable table; // 400 kB of working storage on the stack, for this call only
     fillPartnerTable(history, measurementCount, lagStep, table);
     std::int32_t j = 0;
     for (; j + blockLags <= result.lagCount; j += blockLags)
