@@ -36,10 +36,21 @@ class ProgramFlow : public ::testing::Test {
         const WorkingDirectory inside(dir.path());
         ::testing::internal::CaptureStderr();
         ::testing::internal::CaptureStdout();
-        const int status = runProgram(*state, screen);
+        const int status = runProgram(*state, *screen);
         errors = ::testing::internal::GetCapturedStderr();
         output = ::testing::internal::GetCapturedStdout();
         return status;
+    }
+    // Keys typed during a run are read at its measurements; a run of n measurements
+    // that should see none gets n empty polls.
+    void quietRun(int measurements) {
+        for (int k = 0; k < measurements; ++k)
+            screen->pressKey(0);
+    }
+    // A new execution: fresh state and a fresh screen (its quit request cleared).
+    void startOver() {
+        state = std::make_unique<ProgramState>();
+        screen = std::make_unique<MemoryScreen>();
     }
     std::vector<std::string> records() const {
         std::vector<std::string> lines;
@@ -58,7 +69,7 @@ class ProgramFlow : public ::testing::Test {
 
     TemporaryDirectory dir;
     std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
-    MemoryScreen screen;
+    std::unique_ptr<MemoryScreen> screen = std::make_unique<MemoryScreen>();
     std::string errors, output;
 };
 
@@ -77,11 +88,11 @@ TEST_F(ProgramFlow, BatchFileRunsEachLineAndEndsOnTheMarker) {
     EXPECT_EQ(countOf(lines[1]), 4);
     EXPECT_DOUBLE_EQ(realOf(lines[1], 0), 1.5);
     EXPECT_TRUE(errors.empty()) << errors;
-    EXPECT_FALSE(screen.videoModeActive());
+    EXPECT_FALSE(screen->videoModeActive());
     // The four labels show the last batch line's values.
-    EXPECT_TRUE(showsText(screen.screen(), 29, 16, " 1.500", 9));
-    EXPECT_TRUE(showsText(screen.screen(), 28, 4, "    5", 9));
-    EXPECT_TRUE(showsText(screen.screen(), 29, 4, "    1", 9));
+    EXPECT_TRUE(showsText(screen->screen(), 29, 16, " 1.500", 9));
+    EXPECT_TRUE(showsText(screen->screen(), 28, 4, "    5", 9));
+    EXPECT_TRUE(showsText(screen->screen(), 29, 4, "    1", 9));
 }
 
 TEST_F(ProgramFlow, FileWithoutEndMarkerKeepsEveryRecordAndReportsTheLine) {
@@ -89,15 +100,15 @@ TEST_F(ProgramFlow, FileWithoutEndMarkerKeepsEveryRecordAndReportsTheLine) {
     EXPECT_EQ(records().size(), 2u);
     EXPECT_NE(errors.find("ferokin.inp"), std::string::npos) << errors;
     EXPECT_NE(errors.find("line 8"), std::string::npos) << errors;
-    EXPECT_FALSE(screen.videoModeActive()); // the screen is given back before the message
+    EXPECT_FALSE(screen->videoModeActive()); // the screen is given back before the message
 }
 
 TEST_F(ProgramFlow, NextAndMenuKeysInBatchMode) {
     // "n" at the 2nd measurement ends the first parameter set early; "m" at the first
     // measurement of the second leaves batch mode for good; the script then runs out
     // in the menu, which ends the program in order.
-    screen.pressKey(0);
-    screen.typeKeys("nm");
+    screen->pressKey(0);
+    screen->typeKeys("nm");
     EXPECT_EQ(run(header("50 0 1", "AUT") + "2.2 0 50 0\n2.4 0 50 0\n-1 0 0 0\n"), 0) << errors;
     const auto lines = records();
     ASSERT_EQ(lines.size(), 2u);
@@ -105,17 +116,19 @@ TEST_F(ProgramFlow, NextAndMenuKeysInBatchMode) {
     EXPECT_EQ(mcsOf(lines[1]), 1);
     EXPECT_DOUBLE_EQ(realOf(lines[1], 0), 2.2);
     EXPECT_EQ(std::string(state->model.params.modeWord, 3), "MAN");
-    EXPECT_TRUE(showsText(screen.screen(), 28, 31, "uszaj", 9)); // the menu words are back
+    EXPECT_TRUE(showsText(screen->screen(), 28, 31, "uszaj", 9)); // the menu words are back
 }
 
 TEST_F(ProgramFlow, EquilibrationPointClearsOnceAndTheStatusRowShowsTheCountBefore) {
     int polls = 0;
-    screen.onPoll = [&] {
+    screen->onPoll = [&] {
         // The first poll is the menu's; the clear at MCS 4 reads no key, so the 6th poll
         // is the measurement at MCS 6, whose count label shows the one sample before it.
-        if (++polls == 6) EXPECT_TRUE(showsText(screen.screen(), 25, 12, "     1 ", 15));
+        if (++polls == 6) {
+            EXPECT_TRUE(showsText(screen->screen(), 25, 12, "     1 ", 15));
+        }
     };
-    screen.typeKeys("r");
+    screen->typeKeys("r");
     EXPECT_EQ(run(header("10 4 1", "MAN")), 0);
     const auto lines = records();
     ASSERT_EQ(lines.size(), 1u);
@@ -124,23 +137,27 @@ TEST_F(ProgramFlow, EquilibrationPointClearsOnceAndTheStatusRowShowsTheCountBefo
 }
 
 TEST_F(ProgramFlow, ClearKeyDuringARunDisablesTheEquilibrationPoint) {
-    screen.typeKeys("r");
-    screen.pressKey(0);
-    screen.pressKey(0);
-    screen.typeKeys("c"); // read at the 3rd measurement
+    screen->typeKeys("r");
+    screen->pressKey(0);
+    screen->pressKey(0);
+    screen->typeKeys("c"); // read at the 3rd measurement
     EXPECT_EQ(run(header("10 5 1", "MAN")), 0);
     ASSERT_EQ(records().size(), 1u);
     EXPECT_EQ(countOf(records()[0]), 7);
 }
 
 TEST_F(ProgramFlow, SecondRunContinuesTheStatisticsUnlessTheTemperatureChanged) {
-    screen.typeKeys("rr");
+    screen->typeKeys("r");
+    quietRun(10);
+    screen->typeKeys("r");
     EXPECT_EQ(run(header("10 0 1", "MAN")), 0);
     ASSERT_EQ(records().size(), 2u);
     EXPECT_EQ(countOf(records()[1]), 20);
 
-    state = std::make_unique<ProgramState>();
-    screen.typeKeys("rtr");
+    startOver();
+    screen->typeKeys("r");
+    quietRun(10);
+    screen->typeKeys("tr");
     EXPECT_EQ(runHere(), 0);
     ASSERT_EQ(records().size(), 2u);
     EXPECT_EQ(countOf(records()[1]), 10);
@@ -148,7 +165,9 @@ TEST_F(ProgramFlow, SecondRunContinuesTheStatisticsUnlessTheTemperatureChanged) 
 }
 
 TEST_F(ProgramFlow, AnalysisScreenResetsThePendingClear) {
-    screen.typeKeys("rT1 r");
+    screen->typeKeys("r");
+    quietRun(10);
+    screen->typeKeys("T1 r");
     EXPECT_EQ(run(header("10 0 1", "MAN")), 0);
     ASSERT_EQ(records().size(), 2u);
     EXPECT_EQ(countOf(records()[1]), 20);
@@ -168,13 +187,13 @@ TEST_F(ProgramFlow, ParameterKeysStopAtTheirLimits) {
         {"1.0 0", "100 0 1", "T", 1.0 + static_cast<double>(0.005f), 100, 0, " 1.005"},
     };
     for (const Case& c : cases) {
-        state = std::make_unique<ProgramState>();
-        screen.typeKeys(c.keys);
+        startOver();
+        screen->typeKeys(c.keys);
         EXPECT_EQ(run(header(c.runLine, "MAN", c.temperatureLine)), 0);
         EXPECT_EQ(state->model.params.temperature, c.temperature) << c.keys;
         EXPECT_EQ(state->model.params.runLengthMcs, c.runLength) << c.keys;
         EXPECT_EQ(state->model.params.equilibrationMcs, c.equilibration) << c.keys;
-        EXPECT_TRUE(showsText(screen.screen(), 29, 16, c.temperatureLabel, 9)) << c.keys;
+        EXPECT_TRUE(showsText(screen->screen(), 29, 16, c.temperatureLabel, 9)) << c.keys;
         EXPECT_TRUE(records().empty());
     }
 }
@@ -183,14 +202,14 @@ TEST_F(ProgramFlow, ArrowKeysArriveAsTheirScanCodeLetters) {
     // Menu: up (72, "H") raises the field; left (75, "K"), right (77, "M") and down
     // (80, "P") do nothing there.
     for (const int scan : {72, 75, 77, 80})
-        screen.pressSpecialKey(scan);
+        screen->pressSpecialKey(scan);
     EXPECT_EQ(run(header("10 0 1", "MAN")), 0);
     EXPECT_EQ(state->model.params.externalField, static_cast<double>(0.001f));
-    EXPECT_TRUE(showsText(screen.screen(), 28, 16, " 0.001", 9));
+    EXPECT_TRUE(showsText(screen->screen(), 28, 16, " 0.001", 9));
 
     // During a batch run the right arrow acts as "M": it ends the run and batch mode.
-    state = std::make_unique<ProgramState>();
-    screen.pressSpecialKey(77);
+    startOver();
+    screen->pressSpecialKey(77);
     EXPECT_EQ(run(header("10 0 1", "AUT") + "2.0 0 10 0\n-1 0 0 0\n"), 0);
     ASSERT_EQ(records().size(), 1u);
     EXPECT_EQ(mcsOf(records()[0]), 2);
@@ -209,12 +228,12 @@ TEST_F(ProgramFlow, RecordColumnsAndAsterisksForAWideTemperature) {
 TEST_F(ProgramFlow, TraceFileIsReplacedByTheFirstRecordAndKeptWithoutOne) {
     const std::string old(500, 'z');
     writeFile(dir.file("trace.out"), old + "\n" + old + "\n");
-    screen.typeKeys("x");
+    screen->typeKeys("x");
     EXPECT_EQ(run(header("3 0 1", "MAN")), 0);
     EXPECT_EQ(readFile(dir.file("trace.out")), old + "\n" + old + "\n");
 
-    state = std::make_unique<ProgramState>();
-    screen.typeKeys("r");
+    startOver();
+    screen->typeKeys("r");
     EXPECT_EQ(runHere(), 0);
     const std::string content = readFile(dir.file("trace.out"));
     EXPECT_EQ(content.size(), 64u) << content;
@@ -222,14 +241,14 @@ TEST_F(ProgramFlow, TraceFileIsReplacedByTheFirstRecordAndKeptWithoutOne) {
 
 TEST_F(ProgramFlow, QuitRequestDuringARunWritesTheRecordAndEndsInOrder) {
     int polls = 0;
-    screen.onPoll = [&] {
-        if (++polls == 4) screen.requestQuit();
+    screen->onPoll = [&] {
+        if (++polls == 4) screen->requestQuit();
     };
-    screen.typeKeys("r");
+    screen->typeKeys("r");
     EXPECT_EQ(run(header("1000 0 1", "MAN")), 0);
     ASSERT_EQ(records().size(), 1u);
     EXPECT_EQ(mcsOf(records()[0]), 3);
-    EXPECT_FALSE(screen.videoModeActive());
+    EXPECT_FALSE(screen->videoModeActive());
 }
 
 TEST_F(ProgramFlow, RunEndingRightAfterAClearReportsZeros) {
@@ -244,7 +263,7 @@ TEST_F(ProgramFlow, ThousandsOfBatchRunsKeepTheStackFlat) {
         file += "2.5 0 1 0\n";
     file += "-1 0 0 0\n";
     std::uintptr_t lowest = UINTPTR_MAX, highest = 0;
-    screen.onPoll = [&] {
+    screen->onPoll = [&] {
         int marker = 0;
         const auto here = reinterpret_cast<std::uintptr_t>(&marker);
         lowest = std::min(lowest, here);
@@ -256,7 +275,7 @@ TEST_F(ProgramFlow, ThousandsOfBatchRunsKeepTheStackFlat) {
 }
 
 TEST_F(ProgramFlow, NoDisplayPrintsTheMessageAndCreatesNoFile) {
-    screen.setDisplayAvailable(false);
+    screen->setDisplayAvailable(false);
     EXPECT_NE(runHere(), 0);
     EXPECT_EQ(output, "No graphics adapter present\n");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));

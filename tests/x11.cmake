@@ -1,6 +1,7 @@
 # End-to-end tests of the real binary in a real X session (Xvfb and xdotool).
 find_package(X11 REQUIRED)
-add_executable(ferokin_x11_tests ${CMAKE_CURRENT_SOURCE_DIR}/x11/x11_session_test.cpp)
+add_executable(ferokin_x11_tests ${CMAKE_CURRENT_SOURCE_DIR}/x11/x11_session_test.cpp
+                                 ${CMAKE_CURRENT_SOURCE_DIR}/x11/send_delete_window.cpp)
 target_compile_options(ferokin_x11_tests PRIVATE ${FEROKIN_WARNINGS})
 target_include_directories(ferokin_x11_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(ferokin_x11_tests PRIVATE ferokin_core X11::X11 GTest::gtest GTest::gtest_main)

@@ -2,8 +2,6 @@
 // A real X session for end-to-end tests: Xvfb on a free display, the real ferokin
 // binary started in a temporary working directory, keys typed with xdotool, and
 // screens saved by the program itself on F12.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "display/png_image.h"
 #include "test_support.h"
@@ -75,19 +74,23 @@ inline int waitForExit(pid_t pid, int timeoutMs) {
     return -1;
 }
 
+// Sends WM_DELETE_WINDOW to the window, as a window manager does on "close".
+void sendDeleteWindow(const std::string& display, const std::string& window);
+
 class XServer {
   public:
     XServer() : logs_() {
         for (int n = 90 + ::getpid() % 400;; ++n) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-                std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            const std::string number = std::to_string(n);
+            const std::string socket = "/tmp/.X11-unix/X" + number;
+            if (std::filesystem::exists(socket) ||
+                std::filesystem::exists("/tmp/.X" + number + "-lock"))
                 continue;
-            display_ = ":" + std::to_string(n);
+            display_ = std::string(1, ':') += number;
             pid_ = spawn("", {},
                          {"Xvfb", display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
                          logs_.file("xvfb"));
-            for (int k = 0;
-                 k < 250 && !std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++k)
+            for (int k = 0; k < 250 && !std::filesystem::exists(socket); ++k)
                 sleepMs(20);
             sleepMs(200);
             return;
@@ -122,7 +125,7 @@ class RunningProgram {
     ~RunningProgram() {
         if (!ended_) {
             ::kill(pid_, SIGKILL);
-            waitForExit(pid_, 5000);
+            ferokin::waitForExit(pid_, 5000);
         }
     }
     RunningProgram(const RunningProgram&) = delete;
@@ -153,20 +156,7 @@ class RunningProgram {
         return screen;
     }
     // What a window manager sends when the user closes the window.
-    void closeWindow() const {
-        Display* x = XOpenDisplay(display_.c_str());
-        if (!x) throw std::runtime_error("cannot open " + display_);
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = std::stoul(window_);
-        event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
-        XFlush(x);
-        XCloseDisplay(x);
-    }
+    void closeWindow() const { sendDeleteWindow(display_, window_); }
     int waitForExit(int timeoutMs) {
         const int status = ferokin::waitForExit(pid_, timeoutMs);
         ended_ = status >= 0;

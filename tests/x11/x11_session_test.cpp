@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 
@@ -52,8 +53,9 @@ TEST_F(X11Session, StartUpScreenIsDrawnExactly) {
             const bool lattice = inside(x, y, 226, 7, 630, 411);
             const bool bar = inside(x, y, 176, 50, 184, 370);
             const bool magnetizationLabel = inside(x, y, 152, 384, 199, 399);
-            if (!lattice && !bar && !magnetizationLabel)
+            if (!lattice && !bar && !magnetizationLabel) {
                 ASSERT_EQ(shot.at(x, y), reference.pixel(x, y)) << "(" << x << ", " << y << ")";
+            }
         }
     // Cells are whole 3 x 3 squares of colour 12 or 0; gaps and margins stay black.
     for (int i = 1; i <= 100; ++i)
