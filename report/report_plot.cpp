@@ -215,7 +215,7 @@ void addCriticalLine(Scene& scene, const Frame& f, std::optional<double> tc) {
     addText(scene, x + 4.0, f.top + 3.0, "Tc", Anchor::Left, tcColour);
 }
 
-enum class Sample { None, Run, FieldRun, Line, TcLine };
+enum class Sample { None, Run, RunWithoutBar, FieldRun, Line, TcLine };
 
 struct LegendEntry {
     Sample sample;
@@ -234,6 +234,10 @@ void addLegend(Scene& scene, double top, const std::vector<LegendEntry>& entries
         case Sample::Run:
             scene.shapes.emplace_back(Polyline{
                 {{x0 + 15.0, cy - 7.0}, {x0 + 15.0, cy + 7.0}}, runColour, 1.0, Stroke::Solid});
+            scene.shapes.emplace_back(
+                Marker{{x0 + 15.0, cy}, MarkerShape::Disc, runColour, 3.5, true});
+            break;
+        case Sample::RunWithoutBar:
             scene.shapes.emplace_back(
                 Marker{{x0 + 15.0, cy}, MarkerShape::Disc, runColour, 3.5, true});
             break;
@@ -346,8 +350,9 @@ Scene buildReportScene(const ScanSetup& setup, const std::vector<ReportRow>& row
     else if (setup.coupling == 0)
         notes.push_back({Sample::None, ink, Stroke::Solid, {"J = 0: no exact curve"}});
 
-    auto energyLegend = [&](const std::string& runText, const Curve& torus, const Curve& infinite) {
-        std::vector<LegendEntry> legend{{Sample::Run, runColour, Stroke::Solid, {runText}}};
+    auto energyLegend = [&](Sample runSample, const std::string& runText, const Curve& torus,
+                            const Curve& infinite) {
+        std::vector<LegendEntry> legend{{runSample, runColour, Stroke::Solid, {runText}}};
         if (anyInField) legend.push_back(fieldEntry);
         if (!torus.points.empty())
             legend.push_back({Sample::Line,
@@ -428,7 +433,8 @@ Scene buildReportScene(const ScanSetup& setup, const std::vector<ReportRow>& row
             points.push_back({s.temperature, s.meanEnergy, s.energySpread, s.field != 0.0});
         }
         addRunPoints(scene, f, points);
-        addLegend(scene, f.top, energyLegend("runs: <e> +/- spread", torusEnergy, infiniteEnergy));
+        addLegend(scene, f.top,
+                  energyLegend(Sample::Run, "runs: <e> +/- spread", torusEnergy, infiniteEnergy));
     }
 
     // Specific heat: the infinite lattice's diverges at T_c, so the scale follows the
@@ -456,7 +462,9 @@ Scene buildReportScene(const ScanSetup& setup, const std::vector<ReportRow>& row
                 points.push_back({r->record.summary.temperature, *r->specificHeat, std::nullopt,
                                   r->record.summary.field != 0.0});
         addRunPoints(scene, f, points);
-        addLegend(scene, f.top, energyLegend("runs: N spread(e)^2 / T^2", torusHeat, infiniteHeat));
+        addLegend(scene, f.top,
+                  energyLegend(Sample::RunWithoutBar, "runs: N spread(e)^2 / T^2", torusHeat,
+                               infiniteHeat));
     }
     return scene;
 }

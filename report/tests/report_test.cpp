@@ -9,6 +9,7 @@
 #include <string>
 
 #include "display/numeric_label.h"
+#include "report/report_plot.h"
 #include "test_support.h"
 
 namespace ferokin::report {
@@ -45,6 +46,42 @@ TEST(ReportRows, CsvRowCarriesTheRecordAndTheExactValues) {
     EXPECT_EQ(csvRow(rows[2]), "6,600,500,0.0000,0.0000,0.9000,0.0500,-1.7000,0.1000,,,,,,\n");
     EXPECT_EQ(csvHeader(),
               "line,mcs,measurements,T,H,m,sigma_m,e,sigma_e,c,e_L,e_inf,m_Yang,c_L,c_inf\n");
+}
+
+// How many texts of the picture read exactly `text`.
+int textCount(const Scene& scene, const std::string& text) {
+    int n = 0;
+    for (const Shape& shape : scene.shapes)
+        if (const auto* t = std::get_if<Text>(&shape)) n += t->text == text;
+    return n;
+}
+
+TEST(ReportPlot, LegendSaysWhyACurveIsMissing) {
+    struct Case {
+        ScanSetup setup;
+        double field;
+        const char* present; // in the legend
+        int times;           // in how many panels
+        const char* absent;
+    };
+    const Case cases[] = {
+        {{10, 10, -1}, 0.0, "Kaufman: 10 x 10 torus", 2, "Yang: +/-m0, infinite lattice"},
+        {{10, 10, -1}, 0.0, "J < 0: no exact curve for m", 1, "J < 0 with an odd side: no"},
+        {{9, 10, -1}, 0.0, "J < 0 with an odd side: no", 2, "Kaufman: 9 x 10 torus"},
+        {{9, 10, -1}, 0.0, "Onsager: infinite lattice", 2, nullptr},
+        {{9, 10, 1}, 0.0, "Kaufman: 9 x 10 torus", 2, nullptr},
+        {{10, 10, 0}, 0.0, "J = 0: no exact curve", 3, "Onsager: infinite lattice"},
+        {{10, 10, 1}, 0.2, "no run in zero field:", 3, "Kaufman: 10 x 10 torus"},
+    };
+    for (const Case& c : cases) {
+        const Scene scene = buildReportScene(
+            c.setup,
+            buildRows(c.setup, {{1, summary(2.0, c.field, 0.1)}, {2, summary(2.5, c.field, 0.1)}}));
+        EXPECT_EQ(textCount(scene, c.present), c.times) << c.present << " J " << c.setup.coupling;
+        if (c.absent) {
+            EXPECT_EQ(textCount(scene, c.absent), 0) << c.absent << " J " << c.setup.coupling;
+        }
+    }
 }
 
 std::string record(const RunSummary& s) {
