@@ -2,7 +2,9 @@
 // ferokin.inp: six header lines read once at start-up, then in batch mode one line of
 // temperature, field, run length and equilibration length per run. Lines 1-5 and the
 // batch lines are read in free form, line 6 (the mode word) in fixed form.
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "model/model_state.h"
@@ -16,7 +18,8 @@ struct ParameterFile {
     bool createdEmpty = false;        // the file did not exist and was created
 };
 
-// Opens the file for reading (and writing), creating it empty when missing.
+// Opens the file for reading (and writing), creating it empty when missing. Fails, with
+// a message naming the file and the reason, when it can neither be opened nor created.
 bool openParameterFile(ParameterFile& file, const char* path, std::string& error);
 void closeParameterFile(ParameterFile& file);
 
@@ -36,5 +39,29 @@ BatchLine readBatchLine(ParameterFile& file, Model& model, std::string& error);
 
 // True while the first three characters of the mode word are exactly "AUT".
 bool isBatchMode(const ModelParams& params);
+
+// The two kinds of read below, on which the functions above are built. They work on any
+// open FILE* (a memory stream too), start at the beginning of a line and leave the
+// file at the beginning of the line after the one where they stopped.
+
+enum class ValueKind { Integer, Real };
+
+// One variable of a free-form read.
+struct ReadItem {
+    ValueKind kind = ValueKind::Integer;
+    const char* what = "";           // names the value in messages: "the lattice width L"
+    std::int32_t* integer = nullptr; // the variable, when kind is Integer
+    double* real = nullptr;          // the variable, when kind is Real
+    int line = 0; // set by the read: the line the value came from; 0 when left unchanged
+};
+
+// A free-form read of the items in order: blanks or a comma between values, over as
+// many lines as it takes, the rest of its last line skipped; count*value repeats, a
+// slash or an empty value between commas leaves variables unchanged.
+bool readFreeForm(ParameterFile& file, std::span<ReadItem> items, std::string& error);
+
+// A fixed-form read of the first out.size() characters of the next line, which must
+// hold at least that many; the rest of the line is skipped.
+bool readFixedForm(ParameterFile& file, std::span<char> out, const char* what, std::string& error);
 
 } // namespace ferokin

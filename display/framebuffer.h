@@ -16,7 +16,9 @@ struct Framebuffer {
     // Row-major colour indices 0..15, (0, 0) at the top left.
     std::array<std::uint8_t, screenWidth * screenHeight> pixels{};
 
-    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * screenWidth + x)]; }
+    std::uint8_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y * screenWidth + x)];
+    }
 };
 
 } // namespace ferokin

@@ -10,6 +10,9 @@ namespace ferokin {
 // the divisor set to 1 first.
 void drawHistogramPanel(GraphicsServices& services, MagHistogram& histogram, bool clearFirst);
 
+// The right end of bin b's bar: 30 + NINT(count / divisor), a divisor of 0 read as 1.
+int histogramBarEnd(const MagHistogram& histogram, int b);
+
 // Lengthens the bar of bin b to its current count; clears nothing.
 void drawHistogramBin(GraphicsServices& services, const MagHistogram& histogram, int b);
 

@@ -25,7 +25,8 @@ void MemoryScreen::waitForInput() {
 }
 
 void MemoryScreen::typeKeys(std::string_view text) {
-    for (const char c : text) keys_.push_back(static_cast<unsigned char>(c));
+    for (const char c : text)
+        keys_.push_back(static_cast<unsigned char>(c));
 }
 
 void MemoryScreen::pressSpecialKey(int scanCode) {

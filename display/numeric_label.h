@@ -15,8 +15,12 @@ struct Edit {
     int decimals; // d, fixed point only
 };
 
-constexpr Edit integerEdit(int width) { return {false, width, 0}; }
-constexpr Edit fixedEdit(int width, int decimals) { return {true, width, decimals}; }
+constexpr Edit integerEdit(int width) {
+    return {false, width, 0};
+}
+constexpr Edit fixedEdit(int width, int decimals) {
+    return {true, width, decimals};
+}
 
 inline constexpr int fieldLength7 = 7;
 inline constexpr int fieldLength11 = 11;
@@ -54,12 +58,17 @@ inline constexpr NumericLabel magnetization{fixedEdit(6, 3), 11, 6, nullptr, nul
 inline constexpr NumericLabel mcsCount{integerEdit(5), 7, 7, nullptr, nullptr, 25, 4, 15};
 inline constexpr NumericLabel measurementCount{integerEdit(6), 7, 7, nullptr, nullptr, 25, 12, 15};
 inline constexpr NumericLabel windowStart{integerEdit(5), 7, 7, nullptr, nullptr, 3, 42, 9};
-inline constexpr NumericLabel measurementsPerMcs{integerEdit(2), 7, 2, nullptr, " pkt na MCS", 3, 60, 9};
-inline constexpr NumericLabel meanMagnetization{fixedEdit(6, 4), 11, 11, "<M> = ", nullptr, 25, 40, 9};
-inline constexpr NumericLabel magnetizationSpread{fixedEdit(6, 4), 11, 11, "<dM> = ", nullptr, 25, 54, 9};
+inline constexpr NumericLabel measurementsPerMcs{integerEdit(2), 7, 2,  nullptr,
+                                                 " pkt na MCS",  3, 60, 9};
+inline constexpr NumericLabel meanMagnetization{
+    fixedEdit(6, 4), 11, 11, "<M> = ", nullptr, 25, 40, 9};
+inline constexpr NumericLabel magnetizationSpread{
+    fixedEdit(6, 4), 11, 11, "<dM> = ", nullptr, 25, 54, 9};
 inline constexpr NumericLabel lagStep{integerEdit(2), 7, 2, nullptr, "x ", 3, 29, 9};
-inline constexpr NumericLabel relaxationTime{fixedEdit(6, 1), 11, 6, "Czas rel. = ", " MCS ", 25, 40, 9};
-inline constexpr NumericLabel correlationLength{fixedEdit(6, 1), 11, 6, "Dlug. korelacji = ", nullptr, 25, 40, 9};
+inline constexpr NumericLabel relaxationTime{
+    fixedEdit(6, 1), 11, 6, "Czas rel. = ", " MCS ", 25, 40, 9};
+inline constexpr NumericLabel correlationLength{
+    fixedEdit(6, 1), 11, 6, "Dlug. korelacji = ", nullptr, 25, 40, 9};
 } // namespace labels
 
 } // namespace ferokin

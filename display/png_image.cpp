@@ -11,11 +11,21 @@
 namespace ferokin {
 
 bool writePng(const std::string& path, const Framebuffer& screen, std::string& error) {
+    return writePngRegion(path, screen, 0, 0, screenWidth, screenHeight, error);
+}
+
+bool writePngRegion(const std::string& path, const Framebuffer& screen, int x, int y, int width,
+                    int height, std::string& error) {
+    if (x < 0 || y < 0 || width < 1 || height < 1 || x + width > screenWidth ||
+        y + height > screenHeight) {
+        error = path + ": the region lies outside the screen";
+        return false;
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    image.width = screenWidth;
-    image.height = screenHeight;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = 16;
     png_byte colormap[16 * 3];
@@ -25,8 +35,8 @@ bool writePng(const std::string& path, const Framebuffer& screen, std::string& e
         colormap[3 * i + 1] = c.green;
         colormap[3 * i + 2] = c.blue;
     }
-    if (!png_image_write_to_file(&image, path.c_str(), 0, screen.pixels.data(), screenWidth,
-                                 colormap)) {
+    const std::uint8_t* first = screen.pixels.data() + y * screenWidth + x;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, first, screenWidth, colormap)) {
         error = path + ": " + image.message;
         return false;
     }

@@ -11,6 +11,10 @@ namespace ferokin {
 // written.
 bool writePng(const std::string& path, const Framebuffer& screen, std::string& error);
 
+// The same for the width x height part of the screen whose top left is (x, y).
+bool writePngRegion(const std::string& path, const Framebuffer& screen, int x, int y, int width,
+                    int height, std::string& error);
+
 // Reads a 640 x 480 PNG whose colours are all palette colours back into colour
 // indices. Returns false and says why otherwise.
 bool readPng(const std::string& path, Framebuffer& screen, std::string& error);

@@ -6,12 +6,20 @@ namespace ferokin {
 struct SdlWindow::Impl {};
 SdlWindow::SdlWindow() = default;
 SdlWindow::~SdlWindow() = default;
-int SdlWindow::setVideoMode() { return 0; }
+int SdlWindow::setVideoMode() {
+    return 0;
+}
 void SdlWindow::restoreVideoMode() {}
-int SdlWindow::pollKey() { return 0; }
-ClockTime SdlWindow::readClock() { return {}; }
+int SdlWindow::pollKey() {
+    return 0;
+}
+ClockTime SdlWindow::readClock() {
+    return {};
+}
 void SdlWindow::waitForInput() {}
 void SdlWindow::waitForClockTick() {}
-bool SdlWindow::quitRequested() { return true; }
+bool SdlWindow::quitRequested() {
+    return true;
+}
 
 } // namespace ferokin

@@ -15,14 +15,24 @@ struct Lattice {
 };
 
 // N = L x M, the number of sites.
-inline std::int32_t siteCount(const Lattice& lattice) { return lattice.width * lattice.height; }
+inline std::int32_t siteCount(const Lattice& lattice) {
+    return lattice.width * lattice.height;
+}
 
-inline std::int32_t spin(const Lattice& lattice, int i, int j) { return lattice.cells[i - 1][j - 1]; }
-inline void setSpin(Lattice& lattice, int i, int j, std::int32_t s) { lattice.cells[i - 1][j - 1] = s; }
+inline std::int32_t spin(const Lattice& lattice, int i, int j) {
+    return lattice.cells[i - 1][j - 1];
+}
+inline void setSpin(Lattice& lattice, int i, int j, std::int32_t s) {
+    lattice.cells[i - 1][j - 1] = s;
+}
 
 // Periodic neighbours: past the last index comes 1, before 1 comes the last. With a
 // side of 1 a site is its own neighbour on that axis.
-inline int nextIndex(int i, int side) { return i == side ? 1 : i + 1; }
-inline int previousIndex(int i, int side) { return i == 1 ? side : i - 1; }
+inline int nextIndex(int i, int side) {
+    return i == side ? 1 : i + 1;
+}
+inline int previousIndex(int i, int side) {
+    return i == 1 ? side : i - 1;
+}
 
 } // namespace ferokin

@@ -14,7 +14,8 @@
 
 namespace ferokin {
 
-inline ::testing::AssertionResult matchesGolden(const Framebuffer& screen, const std::string& name) {
+inline ::testing::AssertionResult matchesGolden(const Framebuffer& screen,
+                                                const std::string& name) {
     const std::string stem = std::string(FEROKIN_SOURCE_DIR) + "/tests/golden/" + name;
     std::string error;
     const char* update = std::getenv("FEROKIN_UPDATE_GOLDEN");
@@ -24,7 +25,8 @@ inline ::testing::AssertionResult matchesGolden(const Framebuffer& screen, const
     }
     Framebuffer expected;
     if (!readPng(stem + ".png", expected, error))
-        return ::testing::AssertionFailure() << error << " (run scripts/update-golden.sh to create it)";
+        return ::testing::AssertionFailure()
+               << error << " (run scripts/update-golden.sh to create it)";
     Framebuffer diff;
     int wrong = 0, firstX = -1, firstY = -1;
     for (int y = 0; y < screenHeight; ++y)

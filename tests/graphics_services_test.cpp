@@ -14,7 +14,8 @@ namespace {
 
 int countColour(const MemoryScreen& s, int colour) {
     int n = 0;
-    for (const auto p : s.screen().pixels) n += p == colour;
+    for (const auto p : s.screen().pixels)
+        n += p == colour;
     return n;
 }
 
@@ -29,7 +30,8 @@ TEST_F(DrawingTest, FilledRectangleIsInclusiveInEitherCornerOrder) {
     screen.drawRectangle(RectangleMode::Filled, 12, 8, 10, 6);
     EXPECT_EQ(countColour(screen, 12), 9);
     for (int x = 10; x <= 12; ++x)
-        for (int y = 6; y <= 8; ++y) EXPECT_EQ(screen.pixel(x, y), 12);
+        for (int y = 6; y <= 8; ++y)
+            EXPECT_EQ(screen.pixel(x, y), 12);
     EXPECT_EQ(screen.pixel(9, 6), 0);
     EXPECT_EQ(screen.pixel(13, 8), 0);
 }
@@ -98,12 +100,14 @@ TEST_F(DrawingTest, TextWrapsAfterColumn80AndPositionsAreClamped) {
     screen.outText("##");
     const std::uint8_t* rows = glyphRows('#');
     int row = 0;
-    while (rows[row] == 0) ++row;
+    while (rows[row] == 0)
+        ++row;
     int bit = 0;
-    while (!(rows[row] & (0x80 >> bit))) ++bit;
-    EXPECT_EQ(screen.pixel(79 * 8 + bit, row), 15);      // row 1, column 80
-    EXPECT_EQ(screen.pixel(bit, 16 + row), 15);          // row 2, column 1
-    screen.setTextPosition(99, -3); // clamped to row 30, column 1
+    while (!(rows[row] & (0x80 >> bit)))
+        ++bit;
+    EXPECT_EQ(screen.pixel(79 * 8 + bit, row), 15); // row 1, column 80
+    EXPECT_EQ(screen.pixel(bit, 16 + row), 15);     // row 2, column 1
+    screen.setTextPosition(99, -3);                 // clamped to row 30, column 1
     screen.outText("#");
     EXPECT_EQ(screen.pixel(bit, 29 * 16 + row), 15);
 }

@@ -10,7 +10,8 @@ namespace ferokin {
 class TemporaryDirectory {
   public:
     TemporaryDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ferokin-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "ferokin-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
@@ -43,7 +44,8 @@ inline std::string readFile(const std::string& path) {
 // working directory for its files.
 class WorkingDirectory {
   public:
-    explicit WorkingDirectory(const std::string& path) : previous_(std::filesystem::current_path()) {
+    explicit WorkingDirectory(const std::string& path)
+        : previous_(std::filesystem::current_path()) {
         std::filesystem::current_path(path);
     }
     ~WorkingDirectory() { std::filesystem::current_path(previous_); }

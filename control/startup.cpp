@@ -1,0 +1,123 @@
+#include "control/startup.h"
+
+#include <cstdio>
+#include <string>
+
+#include "analysis/mag_history_screen.h"
+#include "analysis/spatial_correlation_screen.h"
+#include "analysis/time_correlation_screen.h"
+#include "control/main_menu.h"
+#include "control/parameter_file.h"
+#include "control/run_loop.h"
+#include "control/trace_file.h"
+#include "display/numeric_label.h"
+#include "model/clock_seeding.h"
+#include "model/initial_lattice.h"
+
+namespace ferokin {
+namespace {
+
+void closeFiles(ProgramState& state) {
+    closeTraceFile(state.traceFile);
+    closeParameterFile(state.parameterFile);
+}
+
+// The orderly end: files closed, the screen given back, no message.
+int shutdown(ProgramState& state, GraphicsServices& services) {
+    closeFiles(state);
+    services.restoreVideoMode();
+    return 0;
+}
+
+// An error ends the program with one message, after the screen has been given back
+// so that the message can be read; records already written stay in trace.out.
+int stopWithError(ProgramState& state, GraphicsServices& services, const std::string& message) {
+    closeFiles(state);
+    services.restoreVideoMode();
+    std::fprintf(stderr, "ferokin: %s\n", message.c_str());
+    return 1;
+}
+
+enum class AfterRuns { Menu, Shutdown, Error };
+
+// One run, or in batch mode one run per batch line until the end marker. A loop, so
+// that however many runs follow the stack does not grow.
+AfterRuns runAndContinue(ProgramState& state, GraphicsServices& services, std::string& error) {
+    ModelParams& params = state.model.params;
+    for (;;) {
+        startRun(state, services);
+        runLoop(state, services);
+        if (!endRun(state, services, error)) return AfterRuns::Error;
+        if (services.quitRequested()) return AfterRuns::Shutdown;
+        if (!isBatchMode(params)) return AfterRuns::Menu;
+        switch (readBatchLine(state.parameterFile, state.model, error)) {
+        case BatchLine::Failed:
+            return AfterRuns::Error;
+        case BatchLine::EndMarker:
+            return AfterRuns::Shutdown;
+        case BatchLine::Parameters:
+            break;
+        }
+        drawNumericLabel(services, labels::externalField, params.externalField);
+        drawNumericLabel(services, labels::temperature, params.temperature);
+        drawNumericLabel(services, labels::runLengthMcs, params.runLengthMcs);
+        drawNumericLabel(services, labels::equilibrationMcs, params.equilibrationMcs);
+        state.model.counters.clearOnRunStart = true;
+    }
+}
+
+} // namespace
+
+int runProgram(ProgramState& state, GraphicsServices& services) {
+    if (!services.setVideoMode()) {
+        std::puts("No graphics adapter present");
+        return 1;
+    }
+    std::string error;
+    if (!openParameterFile(state.parameterFile, "ferokin.inp", error) ||
+        !readHeader(state.parameterFile, state.model, error) ||
+        !openTraceFile(state.traceFile, "trace.out", error))
+        return stopWithError(state, services, error);
+    seedFromClock(state.model, services);
+    fillInitialLattice(state.model.lattice, state.model.generatorA,
+                       state.model.initialUpProbability);
+
+    bool redrawAll = true;
+    for (;;) {
+        const MenuChoice choice = enterMenu(state, services, redrawAll);
+        redrawAll = true;
+        switch (choice) {
+        case MenuChoice::Exit:
+            return shutdown(state, services);
+        case MenuChoice::Run:
+            switch (runAndContinue(state, services, error)) {
+            case AfterRuns::Menu:
+                redrawAll = false;
+                break;
+            case AfterRuns::Shutdown:
+                return shutdown(state, services);
+            case AfterRuns::Error:
+                return stopWithError(state, services, error);
+            }
+            break;
+        case MenuChoice::MagHistory:
+            showMagHistory(services, state.history, state.model.statistics.measurementCount,
+                           state.model.params.measurementsPerMcs, state.summary);
+            break;
+        case MenuChoice::TimeCorrelation:
+            showTimeCorrelation(services, state.history, state.model.statistics.measurementCount,
+                                state.model.params.measurementsPerMcs);
+            break;
+        case MenuChoice::DiagonalCorrelation:
+        case MenuChoice::AxialCorrelation:
+            showSpatialCorrelation(
+                services, state.model.lattice, state.model.observables.magnetization,
+                choice == MenuChoice::DiagonalCorrelation ? CorrelationDirection::Diagonal
+                                                          : CorrelationDirection::Axial);
+            break;
+        }
+        if (services.quitRequested()) return shutdown(state, services);
+    }
+}
+
+} // namespace ferokin

@@ -1,0 +1,40 @@
+// Draws the program's icon at build time: a small lattice near the critical
+// temperature, drawn by the program's own lattice view and cut out of the screen.
+#include <cstdio>
+#include <string>
+
+#include "display/lattice_view.h"
+#include "display/memory_screen.h"
+#include "display/png_image.h"
+#include "model/flip_table.h"
+#include "model/initial_lattice.h"
+#include "model/model_state.h"
+#include "model/update_step.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_icon OUTPUT.png\n");
+        return 2;
+    }
+    using namespace ferokin;
+    static Model model;
+    MemoryScreen screen;
+    screen.setVideoMode();
+    // 14 x 14 cells fill a 64 x 64 picture with the frame.
+    model.lattice.width = 14;
+    model.lattice.height = 14;
+    model.params = {2.269, 0.0, 2, 300, 0, 1, {'M', 'A', 'N', ' '}};
+    seedGenerators(model.generatorA, model.generatorB, 4242);
+    fillInitialLattice(model.lattice, model.generatorA, 0.5);
+    rebuildFlipTable(model.flipTable, model.params);
+    model.counters.measurementInterval = siteCount(model.lattice);
+    model.counters.runAttempts = 300 * siteCount(model.lattice);
+    while (model.counters.attemptCount < model.counters.runAttempts) updateStep(model, screen);
+    drawLattice(screen, model.lattice);
+    std::string error;
+    if (!writePngRegion(argv[1], screen.screen(), 225, 6, 64, 64, error)) {
+        std::fprintf(stderr, "make_icon: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

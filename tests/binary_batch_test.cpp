@@ -1,0 +1,52 @@
+// The real ferokin binary on a short batch file, with SDL's offscreen video driver
+// explicitly requested, so that no display is needed.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace ferokin {
+namespace {
+
+int runBinary(const std::string& directory, const std::string& environment) {
+    const std::string command = "cd '" + directory + "' && " + environment +
+                                " '" FEROKIN_BINARY "' >stdout.txt 2>stderr.txt </dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(RealBinary, BatchFileWritesOneRecordPerRunAndEndsWithStatusZero) {
+    const TemporaryDirectory dir;
+    writeFile(dir.file("ferokin.inp"), "16,16\n1\n1.0\n2.0 0.0\n30 10 1\nAUT\n3.0 0 20 5\n-1 /\n");
+    ASSERT_EQ(runBinary(dir.path(), "SDL_VIDEODRIVER=offscreen"), 0)
+        << readFile(dir.file("stderr.txt"));
+    std::istringstream in(readFile(dir.file("trace.out")));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, 23), "      30     20  2.0000");
+    EXPECT_EQ(lines[1].substr(0, 23), "      20     15  3.0000");
+    EXPECT_EQ(readFile(dir.file("stdout.txt")), "");
+}
+
+TEST(RealBinary, WithoutADisplayItSaysSoAndCreatesNoFile) {
+    const TemporaryDirectory dir;
+    const std::string nothing = dir.file("nothing");
+    std::filesystem::create_directory(nothing);
+    EXPECT_NE(runBinary(nothing, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"), 0);
+    EXPECT_EQ(readFile(nothing + "/stdout.txt"), "No graphics adapter present\n");
+    for (const auto& entry : std::filesystem::directory_iterator(nothing)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "stdout.txt" || name == "stderr.txt") << name;
+    }
+}
+
+} // namespace
+} // namespace ferokin

@@ -1,0 +1,420 @@
+#include "control/parameter_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "test_support.h"
+
+namespace ferokin {
+namespace {
+
+using Substrings = std::vector<std::string>;
+
+void expectMentions(const std::string& message, const Substrings& parts) {
+    for (const std::string& part : parts)
+        EXPECT_NE(message.find(part), std::string::npos)
+            << "the message \"" << message << "\" lacks \"" << part << "\"";
+    EXPECT_EQ(message.find('\n'), std::string::npos) << "one line: " << message;
+}
+
+std::string withCrLf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// Opens `content` as ferokin.inp in a fresh directory.
+class FileOnDisk {
+  public:
+    explicit FileOnDisk(const std::string& content) {
+        writeFile(directory_.file("ferokin.inp"), content);
+        std::string error;
+        if (!openParameterFile(file, directory_.file("ferokin.inp").c_str(), error))
+            throw std::runtime_error(error);
+    }
+    ~FileOnDisk() { closeParameterFile(file); }
+    FileOnDisk(const FileOnDisk&) = delete;
+    FileOnDisk& operator=(const FileOnDisk&) = delete;
+    ParameterFile file;
+
+  private:
+    TemporaryDirectory directory_;
+};
+
+// The free-form rules, on a read of two integers and two reals that start out as
+// 7, 8, 0.25, 0.5. Where `next` is given, the following line must start with it,
+// which shows where the read left the file.
+struct FreeFormCase {
+    std::string content;
+    std::int32_t a = 7, b = 8;
+    double x = 0.25, y = 0.5;
+    const char* next = "NXT";
+    Substrings error = {}; // not empty: the read fails with a message holding these
+};
+
+TEST(FreeFormRead, FollowsTheListRules) {
+    const std::string longBlanks(100000, ' ');
+    const std::string longZeros(5000, '0');
+    const FreeFormCase cases[] = {
+        {"1 2 3 4\nNXT\n", 1, 2, 3, 4},
+        {"1,2,3,4\nNXT", 1, 2, 3, 4},
+        {"1 , 2 ,3,  4 remark\nNXT", 1, 2, 3, 4},
+        {"1\t2 \t3.5\t4\nNXT", 1, 2, 3.5, 4},
+        {"1 2\n\n   \n3\n4 tail\nNXT", 1, 2, 3, 4},
+        {"1 2 3 4 5 6\nNXT", 1, 2, 3, 4},
+        {"1 2 3 4/junk\nNXT", 1, 2, 3, 4},
+        {"1 2 /\nNXT", 1, 2, 0.25, 0.5},
+        {"1 2/3 4\nNXT", 1, 2, 0.25, 0.5},
+        {"/ 1 2 3 4\nNXT", 7, 8, 0.25, 0.5},
+        {"1,,,4\nNXT", 1, 8, 0.25, 4},
+        {",2\n3 4\nNXT", 7, 2, 3, 4},
+        {"1,\n,3 4\nNXT", 1, 8, 3, 4},
+        {"1 ,\n 3 4 5\nNXT", 1, 3, 4, 5},
+        {"1,2,3,\n4\nNXT", 1, 2, 3, 4},
+        {"2*5 2*1.5\nNXT", 5, 5, 1.5, 1.5},
+        {"4*3\nNXT", 3, 3, 3, 3},
+        {"2* 3 4\nNXT", 7, 8, 3, 4},
+        {"1 3*\nNXT", 1, 8, 0.25, 0.5},
+        {"1 2 9*9.5\nNXT", 1, 2, 9.5, 9.5},
+        {"99999999999999999999*1\nNXT", 1, 1, 1, 1},
+        {"18446744073709551616*1\nNXT", 1, 1, 1, 1}, // 2^64 copies
+        {"+1 -2 -3 +4\nNXT", 1, -2, -3, 4},
+        {"-2147483648 2147483647 1. .5\nNXT", INT32_MIN, INT32_MAX, 1, 0.5},
+        {"0 0 1.5E3 -2.5e-2\nNXT", 0, 0, 1500, -0.025},
+        {"0 0 1D2 1.25d-1\nNXT", 0, 0, 100, 0.125},
+        {"0 0 1e+2 2E-0\nNXT", 0, 0, 100, 2},
+        // 2^53 + 1 rounds to even; far below the smallest double is zero.
+        {"0 0 9007199254740993 1e-400\nNXT", 0, 0, 9007199254740992.0, 0},
+        {"0 0 0.1 2.2250738585072011e-308\nNXT", 0, 0, 0.1, 2.2250738585072011e-308},
+        {"1 2 3 4", 1, 2, 3, 4, nullptr},
+        {"1 2\r\n\r\n3 4\r\nNXT\r\n", 1, 2, 3, 4},
+        {"1 2 3 4" + longBlanks + "x\nNXT", 1, 2, 3, 4},
+        {"1" + longBlanks + "2 3 4\nNXT", 1, 2, 3, 4},
+        {"1 2 3 " + longZeros + "4\nNXT", 1, 2, 3, 4},
+
+        {.content = "1.5 2 3 4", .error = {"line 1", "an integer: the first integer", "\"1.5\""}},
+        {.content = "1 x 3 4", .error = {"line 1", "an integer: the second integer", "\"x\""}},
+        {.content = "1 2\n3 abc\n",
+         .error = {"line 2", "a real number: the second real", "\"abc\""}},
+        {.content = "1 2 3", .error = {"after line 1", "the second real", "end of the file"}},
+        {.content = "1 2\n\n\n", .error = {"after line 3", "the first real", "end of the file"}},
+        {.content = "", .error = {"after line 0", "the first integer", "end of the file"}},
+        {.content = "2147483648 0 0 0", .error = {"\"2147483648\"", "32-bit"}},
+        {.content = "-2147483649 0 0 0", .error = {"\"-2147483649\"", "32-bit"}},
+        {.content = "0 0 1e999 0", .error = {"\"1e999\"", "range of a double"}},
+        {.content = "0*1 2 3 4", .error = {"the first integer", "\"0*1\"", "repeat count"}},
+        {.content = "-2*1 2 3 4", .error = {"the first integer", "\"-2*1\""}},
+        {.content = "*1 2 3 4", .error = {"the first integer", "\"*1\""}},
+        {.content = "2*3*4 2 3 4", .error = {"the first integer", "\"2*3*4\""}},
+        {.content = "4*1.5", .error = {"an integer: the first integer", "\"4*1.5\""}},
+        {.content = "1 2 1e 4", .error = {"the first real", "\"1e\""}},
+        {.content = "1 2 . 4", .error = {"the first real", "\".\""}},
+        {.content = "1 2 1.5.5 4", .error = {"the first real", "\"1.5.5\""}},
+        {.content = "1 2 1.5+3 4", .error = {"the first real", "\"1.5+3\""}},
+        {.content = "1 2 inf nan", .error = {"the first real", "\"inf\""}},
+        {.content = "1 2 0x10 4", .error = {"the first real", "\"0x10\""}},
+        {.content = "1 2 1e5x 4", .error = {"the first real", "\"1e5x\""}},
+        {.content = "1 +", .error = {"the second integer", "\"+\""}},
+        {.content = std::string("1 2 3 a\x01\"\\") + std::string(100, 'z'),
+         .error = {"\"a\\x01\\x22\\x5czzz", "zzz...\""}},
+        {.content = std::string("1 2 3 \0 4", 9), .error = {"\"\\x00\""}},
+    };
+    for (const FreeFormCase& c : cases) {
+        SCOPED_TRACE(c.content.size() > 60 ? c.content.substr(0, 60) + "..." : c.content);
+        FileOnDisk disk(c.content);
+        std::int32_t a = 7, b = 8;
+        double x = 0.25, y = 0.5;
+        ReadItem items[] = {{ValueKind::Integer, "the first integer", &a, nullptr},
+                            {ValueKind::Integer, "the second integer", &b, nullptr},
+                            {ValueKind::Real, "the first real", nullptr, &x},
+                            {ValueKind::Real, "the second real", nullptr, &y}};
+        std::string error;
+        const bool read = readFreeForm(disk.file, items, error);
+        if (!c.error.empty()) {
+            EXPECT_FALSE(read);
+            expectMentions(error, c.error);
+            continue;
+        }
+        ASSERT_TRUE(read) << error;
+        EXPECT_EQ(a, c.a);
+        EXPECT_EQ(b, c.b);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+        if (c.next) {
+            char next[3];
+            ASSERT_TRUE(readFixedForm(disk.file, next, "the next line", error)) << error;
+            EXPECT_EQ(std::string(next, 3), c.next);
+        }
+    }
+}
+
+// Whole parameter files: the header, then the batch lines in turn.
+struct HeaderValues {
+    std::int32_t width = 10, height = 20, coupling2 = 2;
+    double m0 = 0.5, temperature = 2.269, field = 0.0;
+    std::int32_t runLength = 2000, equilibration = 100, measurements = 4;
+    const char* modeWord = "AUT ";
+    bool batch = true;
+};
+
+struct BatchRead {
+    BatchLine result;
+    double temperature, field;
+    std::int32_t runLength, equilibration;
+};
+
+struct FileCase {
+    const char* name;
+    std::string content;
+    HeaderValues header = {};
+    Substrings headerError = {};       // not empty: the header read fails so
+    std::vector<BatchRead> batch = {}; // the batch reads that succeed, in turn
+    Substrings batchError = {};        // not empty: the batch read after those fails so
+};
+
+const char* const standardLines[] = {"10 20", "1", "0.5", "2.269 0.0", "2000 100 4", "AUT"};
+
+// The six standard header lines, with line `line` (1..6) replaced, then `tail`.
+std::string header(int line = 0, const std::string& replacement = "",
+                   const std::string& tail = "") {
+    std::string out;
+    for (int k = 1; k <= 6; ++k)
+        out += (k == line ? replacement : standardLines[k - 1]) + "\n";
+    return out + tail;
+}
+
+void checkFile(const FileCase& c, const std::string& content) {
+    FileOnDisk disk(content);
+    Model model;
+    std::string error;
+    const bool headerRead = readHeader(disk.file, model, error);
+    if (!c.headerError.empty()) {
+        EXPECT_FALSE(headerRead);
+        expectMentions(error, c.headerError);
+        return;
+    }
+    ASSERT_TRUE(headerRead) << error;
+    const HeaderValues& h = c.header;
+    EXPECT_EQ(model.lattice.width, h.width);
+    EXPECT_EQ(model.lattice.height, h.height);
+    EXPECT_EQ(model.params.coupling2, h.coupling2);
+    EXPECT_EQ(model.observables.magnetization, h.m0);
+    EXPECT_EQ(model.initialUpProbability, (1.0 + h.m0) * 0.5);
+    EXPECT_EQ(model.params.temperature, h.temperature);
+    EXPECT_EQ(model.params.externalField, h.field);
+    EXPECT_EQ(model.params.runLengthMcs, h.runLength);
+    EXPECT_EQ(model.params.equilibrationMcs, h.equilibration);
+    EXPECT_EQ(model.params.measurementsPerMcs, h.measurements);
+    EXPECT_EQ(std::string(model.params.modeWord, 4), h.modeWord);
+    EXPECT_EQ(isBatchMode(model.params), h.batch);
+
+    for (const BatchRead& expected : c.batch) {
+        ASSERT_EQ(readBatchLine(disk.file, model, error), expected.result) << error;
+        EXPECT_EQ(model.params.temperature, expected.temperature);
+        EXPECT_EQ(model.params.externalField, expected.field);
+        EXPECT_EQ(model.params.runLengthMcs, expected.runLength);
+        EXPECT_EQ(model.params.equilibrationMcs, expected.equilibration);
+    }
+    if (!c.batchError.empty()) {
+        const ModelParams before = model.params;
+        EXPECT_EQ(readBatchLine(disk.file, model, error), BatchLine::Failed);
+        expectMentions(error, c.batchError);
+        EXPECT_EQ(model.params.runLengthMcs, before.runLengthMcs) << "a refused line is not used";
+    }
+}
+
+TEST(ParameterFileRead, ReadsHeaderAndBatchLines) {
+    const std::string endMarker = "-1 0 0 0\n";
+    const FileCase cases[] = {
+        {"standard header", header()},
+        {"comma between the sizes", header(1, "100,100"), {.width = 100, .height = 100}},
+        {"remark after the sizes",
+         header(1, "100 100 lattice size"),
+         {.width = 100, .height = 100}},
+        {"line 1 holds only L: M comes from line 2, J from line 3",
+         "100\n50 7\n3\n0.5\n2.269 0.0\n2000 100 4\nAUT\n",
+         {.width = 100, .height = 50, .coupling2 = 6}},
+        {"header read over several lines and blank lines",
+         "\n10\n\n20 x\n1\n0.5\n2.269\n0.0\n2000\n100\n4\nAUT\n"},
+        {"two batch runs then the end marker",
+         header(0, "", "1.5 0.0 500 100\n" + endMarker),
+         {},
+         {},
+         {{BatchLine::Parameters, 1.5, 0.0, 500, 100}, {BatchLine::EndMarker, -1, 0, 0, 0}}},
+        {"a batch line over two lines with a remark",
+         header(0, "", "1.5 0.25\n500 100 remark\n" + endMarker),
+         {},
+         {},
+         {{BatchLine::Parameters, 1.5, 0.25, 500, 100}, {BatchLine::EndMarker, -1, 0, 0, 0}}},
+        {"a last line of -1 alone is not an end marker",
+         header(0, "", "1.5 0.0 500 100\n-1\n"),
+         {},
+         {},
+         {{BatchLine::Parameters, 1.5, 0.0, 500, 100}},
+         {"after line 8", "a real number: the external field H", "end of the file",
+          "a slash after its temperature"}},
+        {"-1 and a slash ends the batch runs",
+         header(0, "", "1.5 0.0 500 100\n-1 /\n"),
+         {},
+         {},
+         {{BatchLine::Parameters, 1.5, 0.0, 500, 100}, {BatchLine::EndMarker, -1, 0.0, 500, 100}}},
+        {"T = 0 is not an end marker",
+         header(0, "", "0 0.1 10 0\n-0.001,,,,\n"),
+         {},
+         {},
+         {{BatchLine::Parameters, 0, 0.1, 10, 0}, {BatchLine::EndMarker, -0.001, 0.1, 10, 0}}},
+        {"the file ends without an end marker",
+         header(0, "", "1.5 0.0 500 100\n"),
+         {},
+         {},
+         {{BatchLine::Parameters, 1.5, 0.0, 500, 100}},
+         {"after line 7", "a real number: the temperature T", "end of the file"}},
+        {"letters in a batch line",
+         header(0, "", "1.5 0.0 abc 100\n"),
+         {},
+         {},
+         {},
+         {"line 7", "an integer: the run length in MCS", "\"abc\""}},
+        {"mode word without a line end", header().substr(0, header().size() - 1)},
+        {"lower-case mode word", header(6, "aut"), {.modeWord = "aut ", .batch = false}},
+        {"mode word of three blanks", header(6, "   "), {.modeWord = "    ", .batch = false}},
+        {"mode word MAN", header(6, "MAN"), {.modeWord = "MAN ", .batch = false}},
+        {"mode word beginning with AUT", header(6, "AUTOMATIC"), {.modeWord = "AUT "}},
+        {"a tab in the mode word is a character",
+         header(6, "\tAU"),
+         {.modeWord = "\tAU ", .batch = false}},
+        {"empty line 6", header(6, ""), {}, {"line 6", "the mode word", "an empty line"}},
+        {"line 6 of two characters", header(6, "AU"), {}, {"line 6", "the mode word", "\"AU\""}},
+        {"a file of five lines",
+         "10 20\n1\n0.5\n2.269 0.0\n2000 100 4\n",
+         {},
+         {"after line 5", "the mode word", "end of the file"}},
+        {"an empty file", "", {}, {"ferokin.inp is empty", "six header lines", "AUT or MAN"}},
+        {"negative temperature in line 4 is accepted",
+         header(4, "-2.5 0.1"),
+         {.temperature = -2.5, .field = 0.1}},
+        {"initial magnetization outside -1..1 is accepted", header(3, "3"), {.m0 = 3}},
+        {"letters for the coupling",
+         header(2, "one"),
+         {},
+         {"line 2", "an integer: the coupling J", "\"one\""}},
+        {"a decimal lattice width",
+         header(1, "10.0 20"),
+         {},
+         {"line 1", "an integer: the lattice width L", "\"10.0\""}},
+
+        {"L = 0", header(1, "0 20"), {}, {"line 1", "the lattice width L in 1..100", "found 0"}},
+        {"M = 101",
+         header(1, "10 101"),
+         {},
+         {"line 1", "the lattice height M in 1..100", "found 101"}},
+        {"M left unset by a slash",
+         header(1, "100 /"),
+         {},
+         {"line 1", "the lattice height M in 1..100", "found 0", "unchanged"}},
+        {"sizes at the limits", header(1, "1 100"), {.width = 1, .height = 100}},
+        {"no measurement per MCS",
+         header(5, "2000 100 0"),
+         {},
+         {"line 5", "the number of measurements per MCS in 1..200", "found 0"}},
+        {"more measurements per MCS than sites",
+         header(5, "2000 100 201"),
+         {},
+         {"line 5", "measurements per MCS in 1..200", "found 201"}},
+        {"one measurement per site", header(5, "2000 100 200"), {.measurements = 200}},
+        {"the longest run on 100 x 100",
+         "100 100\n1\n0.5\n2.269 0.0\n214748 0 10000\nAUT\n",
+         {.width = 100,
+          .height = 100,
+          .runLength = 214748,
+          .equilibration = 0,
+          .measurements = 10000}},
+        {"a run too long on 100 x 100",
+         "100 100\n1\n0.5\n2.269 0.0\n214749 0 1\nAUT\n",
+         {},
+         {"line 5", "at most 214748 MCS on this 100 x 100 lattice", "found 214749"}},
+        {"a run too long to count",
+         header(5, "10737419 100 4"),
+         {},
+         {"line 5", "the run length in MCS", "at most 10737418 MCS", "found 10737419"}},
+        {"the longest run that can be counted",
+         header(5, "10737418 -7 4"),
+         {.runLength = 10737418, .equilibration = -7}},
+        {"a batch run too long to count",
+         header(0, "", "1.5 0 10737419 0\n"),
+         {},
+         {},
+         {},
+         {"line 7", "at most 10737418 MCS", "found 10737419"}},
+        {"an end marker's run length is not used",
+         header(0, "", "-1 0 99999999 0\n"),
+         {},
+         {},
+         {{BatchLine::EndMarker, -1, 0, 99999999, 0}}},
+        {"twice J must fit 32 bits",
+         header(2, "1073741824"),
+         {},
+         {"line 2", "the coupling J", "found 1073741824"}},
+        {"the most negative J", header(2, "-1073741824"), {.coupling2 = INT32_MIN}},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        checkFile(c, c.content);
+        SCOPED_TRACE("with CR LF line ends");
+        checkFile(c, withCrLf(c.content));
+    }
+}
+
+TEST(ParameterFileOpen, CreatesAMissingFileAndExplainsWhatItNeeds) {
+    TemporaryDirectory directory;
+    const std::string path = directory.file("ferokin.inp");
+    ParameterFile file;
+    std::string error;
+    ASSERT_TRUE(openParameterFile(file, path.c_str(), error)) << error;
+    EXPECT_TRUE(file.createdEmpty);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    Model model;
+    EXPECT_FALSE(readHeader(file, model, error));
+    expectMentions(error, {"ferokin.inp", "created empty", "L M", "J", "m0", "T H",
+                           "run length, equilibration length, measurements per MCS", "AUT or MAN"});
+    closeParameterFile(file);
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+
+    ASSERT_TRUE(openParameterFile(file, path.c_str(), error)) << error;
+    EXPECT_FALSE(file.createdEmpty);
+    closeParameterFile(file);
+}
+
+TEST(ParameterFileOpen, NamesTheFileAndTheReasonWhenItCannotBeOpened) {
+    TemporaryDirectory directory;
+    ParameterFile file;
+    std::string error;
+    std::filesystem::create_directory(directory.file("ferokin.inp"));
+    EXPECT_FALSE(openParameterFile(file, directory.file("ferokin.inp").c_str(), error));
+    expectMentions(error, {"ferokin.inp", std::strerror(EISDIR)});
+}
+
+TEST(ParameterFileOpen, NamesTheReasonWhenItCannotBeCreated) {
+    if (geteuid() == 0) GTEST_SKIP() << "the superuser may write anywhere";
+    TemporaryDirectory directory;
+    ParameterFile file;
+    std::string error;
+    const std::string locked = directory.file("locked");
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_exec);
+    EXPECT_FALSE(openParameterFile(file, (locked + "/ferokin.inp").c_str(), error));
+    expectMentions(error, {"ferokin.inp", "cannot be created", std::strerror(EACCES)});
+}
+
+} // namespace
+} // namespace ferokin

@@ -1,0 +1,280 @@
+// The whole program in-process on the in-memory screen: a scripted keyboard and
+// clock, a temporary working directory, and assertions on trace.out, on the state
+// and on chosen pixels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control/program_state.h"
+#include "control/startup.h"
+#include "display/memory_screen.h"
+#include "screen_test_support.h"
+#include "test_support.h"
+
+namespace ferokin {
+namespace {
+
+// A small lattice, ordered start, one measurement per MCS.
+std::string header(const std::string& runLine, const std::string& mode,
+                   const std::string& temperatureLine = "2.0 0.0",
+                   const std::string& size = "8 8") {
+    return size + "\n1\n1.0\n" + temperatureLine + "\n" + runLine + "\n" + mode + "\n";
+}
+
+class ProgramFlow : public ::testing::Test {
+  protected:
+    int run(const std::string& parameterFile) {
+        writeFile(dir.file("ferokin.inp"), parameterFile);
+        return runHere();
+    }
+    int runHere() {
+        const WorkingDirectory inside(dir.path());
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        const int status = runProgram(*state, screen);
+        errors = ::testing::internal::GetCapturedStderr();
+        output = ::testing::internal::GetCapturedStdout();
+        return status;
+    }
+    std::vector<std::string> records() const {
+        std::vector<std::string> lines;
+        std::istringstream in(readFile(dir.file("trace.out")));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    static std::int32_t mcsOf(const std::string& record) { return std::stoi(record.substr(1, 7)); }
+    static std::int32_t countOf(const std::string& record) {
+        return std::stoi(record.substr(8, 7));
+    }
+    static double realOf(const std::string& record, int k) {
+        return std::stod(record.substr(15 + 8 * k, 8));
+    }
+
+    TemporaryDirectory dir;
+    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    MemoryScreen screen;
+    std::string errors, output;
+};
+
+TEST_F(ProgramFlow, BatchFileRunsEachLineAndEndsOnTheMarker) {
+    EXPECT_EQ(run(header("20 0 1", "AUT") + "1.5 0.0 5 1\n-1 0 0 0\n"), 0) << errors;
+    const auto lines = records();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& line : lines)
+        EXPECT_EQ(line.size(), 63u);
+    EXPECT_EQ(mcsOf(lines[0]), 20);
+    EXPECT_EQ(countOf(lines[0]), 20);
+    EXPECT_DOUBLE_EQ(realOf(lines[0], 0), 2.0);
+    // The second run starts with empty statistics, and its equilibration point clears
+    // them once more at MCS 1.
+    EXPECT_EQ(mcsOf(lines[1]), 5);
+    EXPECT_EQ(countOf(lines[1]), 4);
+    EXPECT_DOUBLE_EQ(realOf(lines[1], 0), 1.5);
+    EXPECT_TRUE(errors.empty()) << errors;
+    EXPECT_FALSE(screen.videoModeActive());
+    // The four labels show the last batch line's values.
+    EXPECT_TRUE(showsText(screen.screen(), 29, 16, " 1.500", 9));
+    EXPECT_TRUE(showsText(screen.screen(), 28, 4, "    5", 9));
+    EXPECT_TRUE(showsText(screen.screen(), 29, 4, "    1", 9));
+}
+
+TEST_F(ProgramFlow, FileWithoutEndMarkerKeepsEveryRecordAndReportsTheLine) {
+    EXPECT_NE(run(header("3 0 1", "AUT") + "2.5 0 4 0\n-1\n"), 0);
+    EXPECT_EQ(records().size(), 2u);
+    EXPECT_NE(errors.find("ferokin.inp"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("line 8"), std::string::npos) << errors;
+    EXPECT_FALSE(screen.videoModeActive()); // the screen is given back before the message
+}
+
+TEST_F(ProgramFlow, NextAndMenuKeysInBatchMode) {
+    // "n" at the 2nd measurement ends the first parameter set early; "m" at the first
+    // measurement of the second leaves batch mode for good; the script then runs out
+    // in the menu, which ends the program in order.
+    screen.pressKey(0);
+    screen.typeKeys("nm");
+    EXPECT_EQ(run(header("50 0 1", "AUT") + "2.2 0 50 0\n2.4 0 50 0\n-1 0 0 0\n"), 0) << errors;
+    const auto lines = records();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(mcsOf(lines[0]), 2);
+    EXPECT_EQ(mcsOf(lines[1]), 1);
+    EXPECT_DOUBLE_EQ(realOf(lines[1], 0), 2.2);
+    EXPECT_EQ(std::string(state->model.params.modeWord, 3), "MAN");
+    EXPECT_TRUE(showsText(screen.screen(), 28, 31, "uszaj", 9)); // the menu words are back
+}
+
+TEST_F(ProgramFlow, EquilibrationPointClearsOnceAndTheStatusRowShowsTheCountBefore) {
+    int polls = 0;
+    screen.onPoll = [&] {
+        // The first poll is the menu's; the clear at MCS 4 reads no key, so the 6th poll
+        // is the measurement at MCS 6, whose count label shows the one sample before it.
+        if (++polls == 6) EXPECT_TRUE(showsText(screen.screen(), 25, 12, "     1 ", 15));
+    };
+    screen.typeKeys("r");
+    EXPECT_EQ(run(header("10 4 1", "MAN")), 0);
+    const auto lines = records();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(countOf(lines[0]), 6);
+    EXPECT_EQ(mcsOf(lines[0]), 10);
+}
+
+TEST_F(ProgramFlow, ClearKeyDuringARunDisablesTheEquilibrationPoint) {
+    screen.typeKeys("r");
+    screen.pressKey(0);
+    screen.pressKey(0);
+    screen.typeKeys("c"); // read at the 3rd measurement
+    EXPECT_EQ(run(header("10 5 1", "MAN")), 0);
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_EQ(countOf(records()[0]), 7);
+}
+
+TEST_F(ProgramFlow, SecondRunContinuesTheStatisticsUnlessTheTemperatureChanged) {
+    screen.typeKeys("rr");
+    EXPECT_EQ(run(header("10 0 1", "MAN")), 0);
+    ASSERT_EQ(records().size(), 2u);
+    EXPECT_EQ(countOf(records()[1]), 20);
+
+    state = std::make_unique<ProgramState>();
+    screen.typeKeys("rtr");
+    EXPECT_EQ(runHere(), 0);
+    ASSERT_EQ(records().size(), 2u);
+    EXPECT_EQ(countOf(records()[1]), 10);
+    EXPECT_DOUBLE_EQ(realOf(records()[1], 0), 1.995);
+}
+
+TEST_F(ProgramFlow, AnalysisScreenResetsThePendingClear) {
+    screen.typeKeys("rT1 r");
+    EXPECT_EQ(run(header("10 0 1", "MAN")), 0);
+    ASSERT_EQ(records().size(), 2u);
+    EXPECT_EQ(countOf(records()[1]), 20);
+}
+
+TEST_F(ProgramFlow, ParameterKeysStopAtTheirLimits) {
+    struct Case {
+        const char* temperatureLine;
+        const char* runLine;
+        const char* keys;
+        double temperature;
+        std::int32_t runLength, equilibration;
+        const char* temperatureLabel;
+    } cases[] = {
+        {"0.012 0", "150 50 1", "ttssdd", 0.012 - static_cast<double>(0.005f), 50, -50, " 0.007"},
+        {"1.0 0", "24950 0 1", "SSDD", 1.0, 25050, 200, " 1.000"},
+        {"1.0 0", "100 0 1", "T", 1.0 + static_cast<double>(0.005f), 100, 0, " 1.005"},
+    };
+    for (const Case& c : cases) {
+        state = std::make_unique<ProgramState>();
+        screen.typeKeys(c.keys);
+        EXPECT_EQ(run(header(c.runLine, "MAN", c.temperatureLine)), 0);
+        EXPECT_EQ(state->model.params.temperature, c.temperature) << c.keys;
+        EXPECT_EQ(state->model.params.runLengthMcs, c.runLength) << c.keys;
+        EXPECT_EQ(state->model.params.equilibrationMcs, c.equilibration) << c.keys;
+        EXPECT_TRUE(showsText(screen.screen(), 29, 16, c.temperatureLabel, 9)) << c.keys;
+        EXPECT_TRUE(records().empty());
+    }
+}
+
+TEST_F(ProgramFlow, ArrowKeysArriveAsTheirScanCodeLetters) {
+    // Menu: up (72, "H") raises the field; left (75, "K"), right (77, "M") and down
+    // (80, "P") do nothing there.
+    for (const int scan : {72, 75, 77, 80})
+        screen.pressSpecialKey(scan);
+    EXPECT_EQ(run(header("10 0 1", "MAN")), 0);
+    EXPECT_EQ(state->model.params.externalField, static_cast<double>(0.001f));
+    EXPECT_TRUE(showsText(screen.screen(), 28, 16, " 0.001", 9));
+
+    // During a batch run the right arrow acts as "M": it ends the run and batch mode.
+    state = std::make_unique<ProgramState>();
+    screen.pressSpecialKey(77);
+    EXPECT_EQ(run(header("10 0 1", "AUT") + "2.0 0 10 0\n-1 0 0 0\n"), 0);
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_EQ(mcsOf(records()[0]), 2);
+}
+
+TEST_F(ProgramFlow, RecordColumnsAndAsterisksForAWideTemperature) {
+    EXPECT_EQ(run(header("4 0 1", "AUT", "1000 -0.25") + "-1 0 0 0\n"), 0) << errors;
+    const auto lines = records();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& r = lines[0];
+    EXPECT_EQ(r.substr(0, 15), "       4      4");
+    EXPECT_EQ(r.substr(15, 8), "********");
+    EXPECT_EQ(r.substr(23, 8), " -0.2500");
+}
+
+TEST_F(ProgramFlow, TraceFileIsReplacedByTheFirstRecordAndKeptWithoutOne) {
+    const std::string old(500, 'z');
+    writeFile(dir.file("trace.out"), old + "\n" + old + "\n");
+    screen.typeKeys("x");
+    EXPECT_EQ(run(header("3 0 1", "MAN")), 0);
+    EXPECT_EQ(readFile(dir.file("trace.out")), old + "\n" + old + "\n");
+
+    state = std::make_unique<ProgramState>();
+    screen.typeKeys("r");
+    EXPECT_EQ(runHere(), 0);
+    const std::string content = readFile(dir.file("trace.out"));
+    EXPECT_EQ(content.size(), 64u) << content;
+}
+
+TEST_F(ProgramFlow, QuitRequestDuringARunWritesTheRecordAndEndsInOrder) {
+    int polls = 0;
+    screen.onPoll = [&] {
+        if (++polls == 4) screen.requestQuit();
+    };
+    screen.typeKeys("r");
+    EXPECT_EQ(run(header("1000 0 1", "MAN")), 0);
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_EQ(mcsOf(records()[0]), 3);
+    EXPECT_FALSE(screen.videoModeActive());
+}
+
+TEST_F(ProgramFlow, RunEndingRightAfterAClearReportsZeros) {
+    EXPECT_EQ(run(header("5 5 1", "AUT") + "-1 0 0 0\n"), 0);
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_EQ(records()[0], "       5      0  2.0000  0.0000  0.0000  0.0000  0.0000  0.0000");
+}
+
+TEST_F(ProgramFlow, ThousandsOfBatchRunsKeepTheStackFlat) {
+    std::string file = header("1 0 1", "AUT", "2.0 0", "2 2");
+    for (int k = 0; k < 3000; ++k)
+        file += "2.5 0 1 0\n";
+    file += "-1 0 0 0\n";
+    std::uintptr_t lowest = UINTPTR_MAX, highest = 0;
+    screen.onPoll = [&] {
+        int marker = 0;
+        const auto here = reinterpret_cast<std::uintptr_t>(&marker);
+        lowest = std::min(lowest, here);
+        highest = std::max(highest, here);
+    };
+    EXPECT_EQ(run(file), 0) << errors;
+    EXPECT_EQ(records().size(), 3001u);
+    EXPECT_LT(highest - lowest, 1024u);
+}
+
+TEST_F(ProgramFlow, NoDisplayPrintsTheMessageAndCreatesNoFile) {
+    screen.setDisplayAvailable(false);
+    EXPECT_NE(runHere(), 0);
+    EXPECT_EQ(output, "No graphics adapter present\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(ProgramFlow, MissingParameterFileIsCreatedEmptyAndExplained) {
+    EXPECT_NE(runHere(), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("ferokin.inp")));
+    EXPECT_EQ(std::filesystem::file_size(dir.file("ferokin.inp")), 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("trace.out")));
+    EXPECT_NE(errors.find("ferokin.inp"), std::string::npos) << errors;
+}
+
+TEST_F(ProgramFlow, UnwritableTraceFileIsReportedWithItsName) {
+    std::filesystem::create_directory(dir.file("trace.out"));
+    EXPECT_NE(run(header("3 0 1", "MAN")), 0);
+    EXPECT_NE(errors.find("trace.out"), std::string::npos) << errors;
+}
+
+} // namespace
+} // namespace ferokin

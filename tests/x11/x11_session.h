@@ -1,0 +1,187 @@
+#pragma once
+// A real X session for end-to-end tests: Xvfb on a free display, the real ferokin
+// binary started in a temporary working directory, keys typed with xdotool, and
+// screens saved by the program itself on F12.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "display/png_image.h"
+#include "test_support.h"
+
+namespace ferokin {
+
+inline std::string commandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        ::pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
+inline void sleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Starts a program with its output in files, optionally in another directory and
+// with extra environment settings ("NAME=value", or "-NAME" to remove one).
+inline pid_t spawn(const std::string& directory, const std::vector<std::string>& environment,
+                   const std::vector<std::string>& argv, const std::string& outputStem) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(126);
+    for (const std::string& e : environment) {
+        if (e[0] == '-')
+            ::unsetenv(e.c_str() + 1);
+        else
+            ::putenv(const_cast<char*>(e.c_str()));
+    }
+    const int out = ::open((outputStem + ".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open((outputStem + ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+}
+
+// Exit status of a child, or -1 if it did not end within the time.
+inline int waitForExit(pid_t pid, int timeoutMs) {
+    for (int waited = 0; waited <= timeoutMs; waited += 20) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        sleepMs(20);
+    }
+    return -1;
+}
+
+class XServer {
+  public:
+    XServer() : logs_() {
+        for (int n = 90 + ::getpid() % 400;; ++n) {
+            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+                std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                continue;
+            display_ = ":" + std::to_string(n);
+            pid_ = spawn("", {},
+                         {"Xvfb", display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                         logs_.file("xvfb"));
+            for (int k = 0;
+                 k < 250 && !std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++k)
+                sleepMs(20);
+            sleepMs(200);
+            return;
+        }
+    }
+    ~XServer() {
+        ::kill(pid_, SIGTERM);
+        waitForExit(pid_, 5000);
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    const std::string& display() const { return display_; }
+
+  private:
+    TemporaryDirectory logs_;
+    std::string display_;
+    pid_t pid_ = -1;
+};
+
+class RunningProgram {
+  public:
+    RunningProgram(const XServer& server, const std::string& parameterFile)
+        : display_(server.display()) {
+        writeFile(dir_.file("ferokin.inp"), parameterFile);
+        pid_ = spawn(dir_.path(), {"DISPLAY=" + display_, "-SDL_VIDEODRIVER"}, {FEROKIN_BINARY},
+                     dir_.file("ferokin"));
+        window_ = xdotool("search --sync --onlyvisible --name '^ferokin$'");
+        if (window_.empty()) throw std::runtime_error("the ferokin window did not appear");
+        xdotool("windowfocus --sync " + window_);
+        sleepMs(300);
+    }
+    ~RunningProgram() {
+        if (!ended_) {
+            ::kill(pid_, SIGKILL);
+            waitForExit(pid_, 5000);
+        }
+    }
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    std::string xdotool(const std::string& arguments) const {
+        return commandOutput("DISPLAY=" + display_ + " timeout 20 xdotool " + arguments +
+                             " 2>/dev/null");
+    }
+    // Key names as xdotool knows them ("r", "T", "space", "Right", "F12").
+    void key(const std::string& name, int settleMs = 300) {
+        xdotool("key --clearmodifiers " + name);
+        sleepMs(settleMs);
+    }
+    // Saves the screen with F12 and reads the new picture back.
+    Framebuffer screenshot() {
+        const std::string name =
+            dir_.file("ferokin-" + std::string(3 - std::to_string(shots_ + 1).size(), '0') +
+                      std::to_string(shots_ + 1) + ".png");
+        key("F12", 0);
+        for (int k = 0; k < 250 && !std::filesystem::exists(name); ++k)
+            sleepMs(20);
+        sleepMs(200); // let the writer finish
+        ++shots_;
+        Framebuffer screen;
+        std::string error;
+        if (!readPng(name, screen, error)) throw std::runtime_error(error);
+        return screen;
+    }
+    // What a window manager sends when the user closes the window.
+    void closeWindow() const {
+        Display* x = XOpenDisplay(display_.c_str());
+        if (!x) throw std::runtime_error("cannot open " + display_);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = std::stoul(window_);
+        event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
+        XFlush(x);
+        XCloseDisplay(x);
+    }
+    int waitForExit(int timeoutMs) {
+        const int status = ferokin::waitForExit(pid_, timeoutMs);
+        ended_ = status >= 0;
+        return status;
+    }
+    bool windowExists() const { return !xdotool("search --name '^ferokin$'").empty(); }
+    std::string file(const std::string& name) const { return dir_.file(name); }
+
+  private:
+    TemporaryDirectory dir_;
+    std::string display_;
+    std::string window_;
+    pid_t pid_ = -1;
+    int shots_ = 0;
+    bool ended_ = false;
+};
+
+} // namespace ferokin
