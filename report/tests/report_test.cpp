@@ -8,7 +8,6 @@
 #include <sstream>
 #include <string>
 
-#include "display/numeric_label.h"
 #include "report/report_plot.h"
 #include "test_support.h"
 
@@ -85,14 +84,8 @@ TEST(ReportPlot, LegendSaysWhyACurveIsMissing) {
 }
 
 std::string record(const RunSummary& s) {
-    char text[64] = {};
-    text[0] = ' ';
-    formatInteger(s.mcsCount, 7, text + 1);
-    formatInteger(s.measurementCount, 7, text + 8);
-    const double reals[6] = {s.temperature,         s.field,      s.meanMagnetization,
-                             s.magnetizationSpread, s.meanEnergy, s.energySpread};
-    for (int k = 0; k < 6; ++k)
-        formatFixed(reals[k], 8, 4, text + 15 + 8 * k);
+    char text[traceRecordLength + 1];
+    formatTraceRecord(s, text);
     return std::string(text) + "\n";
 }
 

@@ -5,19 +5,22 @@
 #include <cmath>
 #include <string>
 
-#include "display/numeric_label.h"
-
 namespace ferokin::report {
 namespace {
 
-// A record as the program edits it: a blank, I7, I7 and six F8.4.
+// A record as the program writes it.
 std::string record(int mcs, int count, const double (&reals)[6]) {
-    char text[64] = {};
-    text[0] = ' ';
-    formatInteger(mcs, 7, text + 1);
-    formatInteger(count, 7, text + 8);
-    for (int k = 0; k < 6; ++k)
-        formatFixed(reals[k], 8, 4, text + 15 + 8 * k);
+    RunSummary s;
+    s.mcsCount = mcs;
+    s.measurementCount = count;
+    s.temperature = reals[0];
+    s.field = reals[1];
+    s.meanMagnetization = reals[2];
+    s.magnetizationSpread = reals[3];
+    s.meanEnergy = reals[4];
+    s.energySpread = reals[5];
+    char text[traceRecordLength + 1];
+    formatTraceRecord(s, text);
     return text;
 }
 
