@@ -66,7 +66,7 @@ struct Scene {
 inline constexpr int glyphWidth = 8;
 inline constexpr int glyphHeight = 16;
 
-// The left end of a text of `length` characters, from its anchor.
+// The left end of a text, from its anchor point.
 inline double textLeft(const Text& t) {
     const double width = static_cast<double>(t.text.size()) * glyphWidth * t.scale;
     switch (t.anchor) {
