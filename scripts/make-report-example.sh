@@ -1,0 +1,21 @@
+#!/bin/sh
+# Runs the bundled temperature scan (examples/scan/ferokin.inp: 100 x 100, started
+# ordered, 25 temperatures from 1.5 to 3.5, about three and a half minutes) with the
+# real program in a scratch directory, without a visible window, then makes its
+# report and keeps the picture as docs/report-example.png.
+#
+# Usage: scripts/make-report-example.sh [build-directory]
+set -eu
+top="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$top/build}"
+for binary in "$build/ferokin" "$build/report/ferokin-report"; do
+    [ -x "$binary" ] || { echo "make-report-example: $binary not built" >&2; exit 2; }
+done
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/ferokin-scan.XXXXXX")"
+cp "$top/examples/scan/ferokin.inp" "$scratch/"
+echo "Running the scan in $scratch (about 3.5 minutes)"
+(cd "$scratch" && SDL_VIDEODRIVER=offscreen "$build/ferokin")
+(cd "$scratch" && "$build/report/ferokin-report")
+mkdir -p "$top/docs"
+cp "$scratch/report.png" "$top/docs/report-example.png"
+echo "docs/report-example.png written; the scan's files stay in $scratch"
