@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     rebuildFlipTable(model.flipTable, model.params);
     model.counters.measurementInterval = siteCount(model.lattice);
     model.counters.runAttempts = 300 * siteCount(model.lattice);
-    while (model.counters.attemptCount < model.counters.runAttempts) updateStep(model, screen);
+    while (model.counters.attemptCount < model.counters.runAttempts)
+        updateStep(model, screen);
     drawLattice(screen, model.lattice);
     std::string error;
     if (!writePngRegion(argv[1], screen.screen(), 225, 6, 64, 64, error)) {

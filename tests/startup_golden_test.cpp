@@ -29,15 +29,15 @@ Framebuffer startUpScreen(const std::string& parameterFile, ClockTime clock) {
 }
 
 TEST(StartUpGolden, RandomLatticeNearTheCriticalTemperature) {
-    EXPECT_TRUE(matchesGolden(startUpScreen("100 100\n1\n0.0\n2.269 0.0\n2000 0 1\nMAN\n",
-                                            {12, 34, 56, 78}),
-                              "startup_100x100"));
+    EXPECT_TRUE(matchesGolden(
+        startUpScreen("100 100\n1\n0.0\n2.269 0.0\n2000 0 1\nMAN\n", {12, 34, 56, 78}),
+        "startup_100x100"));
 }
 
 TEST(StartUpGolden, SmallLatticeInAField) {
-    EXPECT_TRUE(matchesGolden(startUpScreen("37, 23\n1\n0.4\n1.5 -0.05\n500 100 4\nman\n",
-                                            {8, 0, 0, 5}),
-                              "startup_37x23"));
+    EXPECT_TRUE(
+        matchesGolden(startUpScreen("37, 23\n1\n0.4\n1.5 -0.05\n500 100 4\nman\n", {8, 0, 0, 5}),
+                      "startup_37x23"));
 }
 
 } // namespace
