@@ -1,25 +1,506 @@
-// Placeholder until the window backend lands: no display.
 #include "display/sdl_window.h"
 
-namespace ferokin {
+#include <SDL.h>
 
-struct SdlWindow::Impl {};
-SdlWindow::SdlWindow() = default;
-SdlWindow::~SdlWindow() = default;
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "display/palette.h"
+#include "display/png_image.h"
+#include "display/sdl_keys.h"
+
+namespace ferokin {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Nanoseconds = std::chrono::nanoseconds;
+
+// A signal handler can reach nothing but a global; it only raises this flag, which
+// every window reads as a quit request.
+volatile std::sig_atomic_t quitSignalled = 0;
+
+void onQuitSignal(int) {
+    quitSignalled = 1;
+}
+
+constexpr std::int64_t nanosecondsPerHundredth = 10'000'000;
+// Above this the window would draw more frames than anyone sees, at a cost.
+constexpr int maxFramesPerSecond = 60;
+// Keys beyond this are dropped, as a full keyboard buffer did.
+constexpr std::size_t keyQueueCapacity = 256;
+// waitForInput sleeps at most this long, so that its callers look at their state often.
+constexpr auto longestInputWait = std::chrono::milliseconds(100);
+// Room left for the title bar when deciding whether the doubled window fits.
+constexpr int titleBarAllowance = 32;
+// Changed screen areas are sent to the window as at most this many rectangles.
+constexpr std::size_t maxChangedAreas = 64;
+
+std::int64_t realTimeNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+void sleepFor(Nanoseconds duration) {
+    if (duration <= Nanoseconds::zero()) return;
+    const auto ns = duration.count();
+    const timespec request{static_cast<std::time_t>(ns / 1'000'000'000),
+                           static_cast<long>(ns % 1'000'000'000)};
+    nanosleep(&request, nullptr); // a signal ends it early; the callers look again
+}
+
+// The drivers SDL falls back to when it reaches no display; they open no visible
+// window, so only an explicit request makes them count as a display.
+bool isHeadlessDriver(const char* driver) {
+    return SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0 ||
+           SDL_strcasecmp(driver, "evdev") == 0;
+}
+
+// True when the user named this driver in SDL_VIDEODRIVER (a comma-separated list).
+bool driverRequested(const char* driver) {
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!requested) return false;
+    const std::string list = requested;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        if (SDL_strcasecmp(list.substr(start, comma - start).c_str(), driver) == 0) return true;
+        start = comma + 1;
+    }
+    return false;
+}
+
+// Screen pixels, inclusive, that differ from what the window shows.
+struct ScreenArea {
+    int left, top, right, bottom;
+};
+
+} // namespace
+
+ScreenPlacement placeScreen(int windowWidth, int windowHeight) {
+    if (windowWidth <= 0 || windowHeight <= 0) return {};
+    ScreenPlacement p;
+    if (windowWidth * screenHeight <= windowHeight * screenWidth) {
+        p.width = windowWidth;
+        p.height = windowWidth * screenHeight / screenWidth;
+    } else {
+        p.height = windowHeight;
+        p.width = windowHeight * screenWidth / screenHeight;
+    }
+    p.x = (windowWidth - p.width) / 2;
+    p.y = (windowHeight - p.height) / 2;
+    return p;
+}
+
+int initialScale(int usableWidth, int usableHeight) {
+    return usableWidth >= 2 * screenWidth && usableHeight >= 2 * screenHeight + titleBarAllowance
+               ? 2
+               : 1;
+}
+
+struct SdlWindow::Impl {
+    explicit Impl(SdlWindow& owner) : services(owner) {}
+
+    SdlWindow& services;             // the window whose framebuffer is shown
+    bool videoInitialised = false;   // SDL's video subsystem is up and ours to shut down
+    SDL_Window* window = nullptr;    // the open window, or null
+    std::deque<int> keys;            // key codes not yet polled
+    bool closed = false;             // the user closed the window
+    bool installedInt = false;       // our SIGINT handler is in place
+    bool installedTerm = false;      // our SIGTERM handler is in place
+    struct sigaction previousInt {}; // the handlers to put back at the end
+    struct sigaction previousTerm {};
+
+    // --- Presentation ---
+    Framebuffer shown{};            // the screen as the window shows it now
+    bool redrawAll = true;          // the window lost its content (new, resized, exposed)
+    SDL_Surface* surface = nullptr; // the window surface last drawn into
+    int surfaceWidth = 0;           // its size when the maps below were made
+    int surfaceHeight = 0;          // ditto
+    ScreenPlacement placement;      // where the screen lands in the surface
+    std::array<int, screenWidth + 1> columnStart{}; // first surface column of each screen column
+    std::array<int, screenHeight + 1> rowStart{};   // first surface row of each screen row
+    std::array<std::array<std::uint8_t, 4>, 16> colours{};         // the palette as surface pixels
+    Nanoseconds frameInterval{1'000'000'000 / maxFramesPerSecond}; // shortest time between frames
+    Clock::time_point lastPresent{};                               // when the last frame went out
+    std::vector<ScreenArea> areas;                                 // this frame's changed areas
+    std::vector<SDL_Rect> rects;                                   // the same in surface pixels
+
+    bool presentPending() const { return window && (services.screenChanged_ || redrawAll); }
+
+    // Time until the pending frame may go out; negative when there is none.
+    Nanoseconds untilPresent() const {
+        if (!presentPending()) return Nanoseconds(-1);
+        return std::max(Nanoseconds::zero(), std::chrono::duration_cast<Nanoseconds>(
+                                                 lastPresent + frameInterval - Clock::now()));
+    }
+
+    void presentIfDue() {
+        if (presentPending() && Clock::now() - lastPresent >= frameInterval) present();
+    }
+
+    void updateFrameInterval() {
+        int rate = maxFramesPerSecond;
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(window);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+            rate = std::min(mode.refresh_rate, maxFramesPerSecond);
+        frameInterval = Nanoseconds(1'000'000'000 / rate);
+    }
+
+    void adoptSurface(SDL_Surface* s) {
+        surface = s;
+        surfaceWidth = s->w;
+        surfaceHeight = s->h;
+        placement = placeScreen(s->w, s->h);
+        for (int x = 0; x <= screenWidth; ++x)
+            columnStart[static_cast<std::size_t>(x)] =
+                (x * placement.width + screenWidth - 1) / screenWidth;
+        for (int y = 0; y <= screenHeight; ++y)
+            rowStart[static_cast<std::size_t>(y)] =
+                (y * placement.height + screenHeight - 1) / screenHeight;
+        const int bytes = s->format->BytesPerPixel;
+        for (int c = 0; c < 16; ++c) {
+            const Rgb rgb = paletteRgb(c);
+            const Uint32 pixel = SDL_MapRGB(s->format, rgb.red, rgb.green, rgb.blue);
+            auto& out = colours[static_cast<std::size_t>(c)];
+            if (bytes == 4) {
+                std::memcpy(out.data(), &pixel, 4);
+            } else if (bytes == 2) {
+                const auto p16 = static_cast<Uint16>(pixel);
+                std::memcpy(out.data(), &p16, 2);
+            } else if (bytes == 1) {
+                out[0] = static_cast<std::uint8_t>(pixel);
+            } else {
+                // Three-byte pixels hold the value's bytes in the machine's order.
+                for (int k = 0; k < 3; ++k)
+                    out[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(
+                        SDL_BYTEORDER == SDL_LIL_ENDIAN ? pixel >> (8 * k)
+                                                        : pixel >> (8 * (2 - k)));
+            }
+        }
+        redrawAll = true;
+    }
+
+    // Finds the rows that differ from what the window shows, records them as shown
+    // and collects them into a few rectangles.
+    void collectChangedAreas() {
+        areas.clear();
+        for (int y = 0; y < screenHeight; ++y) {
+            const std::uint8_t* now = services.screen_.pixels.data() + y * screenWidth;
+            std::uint8_t* was = shown.pixels.data() + y * screenWidth;
+            if (std::memcmp(now, was, screenWidth) == 0) continue;
+            int left = 0, right = screenWidth - 1;
+            while (now[left] == was[left])
+                ++left;
+            while (now[right] == was[right])
+                --right;
+            std::memcpy(was + left, now + left, static_cast<std::size_t>(right - left + 1));
+            if (!areas.empty()) {
+                ScreenArea& last = areas.back();
+                const bool touches =
+                    y - last.bottom <= 8 && left <= last.right + 8 && right >= last.left - 8;
+                if (touches || areas.size() == maxChangedAreas) {
+                    last = {std::min(last.left, left), last.top, std::max(last.right, right), y};
+                    continue;
+                }
+            }
+            areas.push_back({left, y, right, y});
+        }
+    }
+
+    template <int Bytes>
+    void drawArea(const ScreenArea& a) {
+        auto* base = static_cast<std::uint8_t*>(surface->pixels);
+        const int pitch = surface->pitch;
+        const int x0 = placement.x + columnStart[static_cast<std::size_t>(a.left)];
+        for (int y = a.top; y <= a.bottom; ++y) {
+            const int firstRow = rowStart[static_cast<std::size_t>(y)];
+            const int endRow = rowStart[static_cast<std::size_t>(y + 1)];
+            if (firstRow == endRow) continue; // a row that shrinking drops
+            std::uint8_t* line = base + (placement.y + firstRow) * pitch + x0 * Bytes;
+            std::uint8_t* out = line;
+            const std::uint8_t* source = services.screen_.pixels.data() + y * screenWidth;
+            for (int x = a.left; x <= a.right; ++x) {
+                const std::uint8_t* colour = colours[source[x] & 15u].data();
+                for (int n = columnStart[static_cast<std::size_t>(x + 1)] -
+                             columnStart[static_cast<std::size_t>(x)];
+                     n > 0; --n) {
+                    std::memcpy(out, colour, Bytes);
+                    out += Bytes;
+                }
+            }
+            const auto length = static_cast<std::size_t>(out - line);
+            for (int r = firstRow + 1; r < endRow; ++r)
+                std::memcpy(line + (r - firstRow) * pitch, line, length);
+        }
+    }
+
+    void drawArea(const ScreenArea& a) {
+        switch (surface->format->BytesPerPixel) {
+        case 1:
+            drawArea<1>(a);
+            break;
+        case 2:
+            drawArea<2>(a);
+            break;
+        case 3:
+            drawArea<3>(a);
+            break;
+        default:
+            drawArea<4>(a);
+            break;
+        }
+    }
+
+    void present() {
+        lastPresent = Clock::now();
+        SDL_Surface* s = SDL_GetWindowSurface(window);
+        if (!s || s->w <= 0 || s->h <= 0) return; // minimised or lost; tried again later
+        if (s != surface || s->w != surfaceWidth || s->h != surfaceHeight) adoptSurface(s);
+        if (redrawAll) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+        if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+        if (redrawAll) {
+            shown = services.screen_;
+            areas.assign(1, {0, 0, screenWidth - 1, screenHeight - 1});
+        } else {
+            collectChangedAreas();
+        }
+        rects.clear();
+        for (const ScreenArea& a : areas) {
+            drawArea(a);
+            const SDL_Rect r{placement.x + columnStart[static_cast<std::size_t>(a.left)],
+                             placement.y + rowStart[static_cast<std::size_t>(a.top)],
+                             columnStart[static_cast<std::size_t>(a.right + 1)] -
+                                 columnStart[static_cast<std::size_t>(a.left)],
+                             rowStart[static_cast<std::size_t>(a.bottom + 1)] -
+                                 rowStart[static_cast<std::size_t>(a.top)]};
+            if (r.w > 0 && r.h > 0) rects.push_back(r);
+        }
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        if (redrawAll)
+            SDL_UpdateWindowSurface(window);
+        else if (!rects.empty())
+            SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+        services.screenChanged_ = false;
+        redrawAll = false;
+    }
+
+    void saveScreen() const {
+        const std::string name = nextFreePngName(".", "ferokin");
+        std::string error;
+        if (!writePng(name, services.screen_, error))
+            std::fprintf(stderr, "ferokin: the screen was not saved: %s\n", error.c_str());
+    }
+
+    void handleEvent(const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_QUIT:
+            closed = true;
+            return;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                closed = true;
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                redrawAll = true;
+                break;
+            case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                updateFrameInterval();
+                break;
+            default:
+                break;
+            }
+            return;
+        case SDL_KEYDOWN:
+        case SDL_TEXTINPUT: {
+            const KeyCodes k = translateKeyEvent(event);
+            if (k.saveScreen) saveScreen();
+            if (keys.size() + static_cast<std::size_t>(k.count) <= keyQueueCapacity)
+                keys.insert(keys.end(), k.codes.begin(), k.codes.begin() + k.count);
+            return;
+        }
+        default:
+            return;
+        }
+    }
+
+    void handleEvents() {
+        if (!videoInitialised) return;
+        SDL_PumpEvents();
+        SDL_Event event;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+            handleEvent(event);
+    }
+
+    void installSignalHandlers() {
+        struct sigaction action {};
+        action.sa_handler = onQuitSignal;
+        sigemptyset(&action.sa_mask);
+        quitSignalled = 0;
+        // A signal that the program was started with ignored (a background job) stays
+        // ignored.
+        installedInt = sigaction(SIGINT, nullptr, &previousInt) == 0 &&
+                       previousInt.sa_handler != SIG_IGN &&
+                       sigaction(SIGINT, &action, nullptr) == 0;
+        installedTerm = sigaction(SIGTERM, nullptr, &previousTerm) == 0 &&
+                        previousTerm.sa_handler != SIG_IGN &&
+                        sigaction(SIGTERM, &action, nullptr) == 0;
+    }
+
+    void restoreSignalHandlers() {
+        if (installedInt) sigaction(SIGINT, &previousInt, nullptr);
+        if (installedTerm) sigaction(SIGTERM, &previousTerm, nullptr);
+        installedInt = installedTerm = false;
+    }
+};
+
+SdlWindow::SdlWindow() : impl_(std::make_unique<Impl>(*this)) {
+    impl_->installSignalHandlers();
+}
+
+SdlWindow::~SdlWindow() {
+    restoreVideoMode();
+    impl_->restoreSignalHandlers();
+}
+
 int SdlWindow::setVideoMode() {
-    return 0;
+    Impl& s = *impl_;
+    if (s.window) {
+        clearScreen();
+        return 1;
+    }
+    // The window turns SIGINT and SIGTERM into quit requests itself, for its whole life.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+    s.videoInitialised = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (isHeadlessDriver(driver) && !driverRequested(driver))) {
+        restoreVideoMode();
+        return 0;
+    }
+    // X11 (through shared memory) and the headless drivers take the window surface
+    // directly; SDL would otherwise draw it through OpenGL, which without a GPU costs
+    // a software rasteriser a large share of the processor for every frame.
+    if (SDL_strcasecmp(driver, "x11") == 0 || isHeadlessDriver(driver))
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Rect usable{0, 0, screenWidth, screenHeight};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const int scale = initialScale(usable.w, usable.h);
+    s.window = SDL_CreateWindow("ferokin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                scale * screenWidth, scale * screenHeight, SDL_WINDOW_RESIZABLE);
+    if (!s.window) {
+        restoreVideoMode();
+        return 0;
+    }
+    SDL_SetWindowMinimumSize(s.window, screenWidth / 4, screenHeight / 4);
+    SDL_StartTextInput();
+    s.updateFrameInterval();
+    s.surface = nullptr;
+    s.redrawAll = true;
+    clearScreen();
+    s.present();
+    return 1;
 }
-void SdlWindow::restoreVideoMode() {}
+
+void SdlWindow::restoreVideoMode() {
+    Impl& s = *impl_;
+    if (s.window) {
+        SDL_StopTextInput();
+        SDL_DestroyWindow(s.window);
+        s.window = nullptr;
+        s.surface = nullptr;
+    }
+    if (s.videoInitialised) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        s.videoInitialised = false;
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
+    s.keys.clear();
+}
+
 int SdlWindow::pollKey() {
-    return 0;
+    Impl& s = *impl_;
+    s.handleEvents();
+    s.presentIfDue();
+    if (s.keys.empty()) return 0;
+    const int code = s.keys.front();
+    s.keys.pop_front();
+    return code;
 }
+
 ClockTime SdlWindow::readClock() {
-    return {};
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return {local.tm_hour, local.tm_min, std::min(local.tm_sec, 59),
+            static_cast<int>(now.tv_nsec / nanosecondsPerHundredth)};
 }
-void SdlWindow::waitForInput() {}
-void SdlWindow::waitForClockTick() {}
+
+void SdlWindow::waitForInput() {
+    Impl& s = *impl_;
+    s.handleEvents();
+    if (!s.keys.empty() || quitRequested()) return;
+    if (!s.window) {
+        sleepFor(longestInputWait);
+        return;
+    }
+    const auto deadline = Clock::now() + longestInputWait;
+    for (;;) {
+        s.presentIfDue();
+        const auto now = Clock::now();
+        if (now >= deadline) return;
+        Nanoseconds wait = deadline - now;
+        if (const Nanoseconds frame = s.untilPresent(); frame >= Nanoseconds::zero())
+            wait = std::min(wait, frame);
+        // Whole milliseconds, rounded up, so that the wait never ends before the frame.
+        const int milliseconds = static_cast<int>((wait.count() + 999'999) / 1'000'000);
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, std::max(milliseconds, 1)) == 1) {
+            s.handleEvent(event);
+            s.handleEvents();
+        }
+        if (!s.keys.empty() || quitRequested()) return;
+    }
+}
+
+void SdlWindow::waitForClockTick() {
+    Impl& s = *impl_;
+    s.handleEvents();
+    s.presentIfDue();
+    const std::int64_t start = realTimeNanoseconds();
+    const std::int64_t target = (start / nanosecondsPerHundredth + 1) * nanosecondsPerHundredth;
+    for (;;) {
+        const std::int64_t now = realTimeNanoseconds();
+        // Reached; or the clock was set back, which counts as having moved on.
+        if (now >= target || now < start) return;
+        const Nanoseconds remaining(target - now);
+        if (const Nanoseconds frame = s.untilPresent();
+            frame >= Nanoseconds::zero() && frame < remaining) {
+            sleepFor(frame);
+            s.presentIfDue();
+            continue;
+        }
+        sleepFor(remaining);
+    }
+}
+
 bool SdlWindow::quitRequested() {
-    return true;
+    return impl_->closed || quitSignalled != 0;
 }
 
 } // namespace ferokin

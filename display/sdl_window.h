@@ -1,10 +1,31 @@
 #pragma once
 // The services for a real window, through SDL2. The only code that sees SDL.
+//
+// The window shows the framebuffer through the palette, scaled by a whole factor
+// (2 when the desktop has room, else 1), resizable with the aspect ratio kept and
+// nearest-neighbour scaling. It is presented at most at the display's refresh rate
+// and always while the program waits. F12 and PrintScreen save the screen as a PNG
+// in the working directory. Closing the window, SIGINT and SIGTERM become a quit
+// request for as long as the object lives.
 #include <memory>
 
 #include "display/graphics_services.h"
 
 namespace ferokin {
+
+// Where the 640 x 480 screen lands in a window: the largest rectangle of its aspect
+// ratio that fits, centred, with black bars on the other sides.
+struct ScreenPlacement {
+    int x = 0;      // left edge in the window, pixels
+    int y = 0;      // top edge in the window, pixels
+    int width = 0;  // scaled width, pixels
+    int height = 0; // scaled height, pixels
+};
+
+ScreenPlacement placeScreen(int windowWidth, int windowHeight);
+
+// The whole factor the window opens with on a desktop whose usable area is this size.
+int initialScale(int usableWidth, int usableHeight);
 
 class SdlWindow final : public GraphicsServices {
   public:
@@ -20,6 +41,8 @@ class SdlWindow final : public GraphicsServices {
     bool quitRequested() override;
 
   private:
+    // The SDL side (window, key queue, presentation state); SDL stays out of this
+    // header, which the program entry includes.
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,0 +1,122 @@
+#include "display/sdl_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace ferokin {
+namespace {
+
+SDL_Event keyDown(SDL_Keycode key, Uint16 modifiers = KMOD_NONE, Uint8 repeat = 0) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.repeat = repeat;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.key.keysym.mod = modifiers;
+    return event;
+}
+
+SDL_Event textInput(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, text, sizeof event.text.text - 1);
+    return event;
+}
+
+std::vector<int> codesOf(const KeyCodes& keys) {
+    return {keys.codes.begin(), keys.codes.begin() + keys.count};
+}
+
+struct KeyCase {
+    const char* name;
+    SDL_Event event;
+    std::vector<int> codes;
+};
+
+TEST(SdlKeys, EventsBecomeDosKeyCodes) {
+    const KeyCase cases[] = {
+        {"Enter", keyDown(SDLK_RETURN), {13}},
+        {"keypad Enter", keyDown(SDLK_KP_ENTER), {13}},
+        {"Esc", keyDown(SDLK_ESCAPE), {27}},
+        {"Backspace", keyDown(SDLK_BACKSPACE), {8}},
+        {"Tab", keyDown(SDLK_TAB), {9}},
+        {"Up", keyDown(SDLK_UP), {0, 72}},
+        {"Left", keyDown(SDLK_LEFT), {0, 75}},
+        {"Right", keyDown(SDLK_RIGHT), {0, 77}},
+        {"Down", keyDown(SDLK_DOWN), {0, 80}},
+        {"shifted Up", keyDown(SDLK_UP, KMOD_LSHIFT), {0, 72}},
+        {"held Right", keyDown(SDLK_RIGHT, KMOD_NONE, 1), {0, 77}},
+        {"Home", keyDown(SDLK_HOME), {0, 71}},
+        {"End", keyDown(SDLK_END), {0, 79}},
+        {"PgUp", keyDown(SDLK_PAGEUP), {0, 73}},
+        {"PgDn", keyDown(SDLK_PAGEDOWN), {0, 81}},
+        {"Insert", keyDown(SDLK_INSERT), {0, 82}},
+        {"Delete", keyDown(SDLK_DELETE), {0, 83}},
+        {"F1", keyDown(SDLK_F1), {0, 59}},
+        {"F2", keyDown(SDLK_F2), {0, 60}},
+        {"F9", keyDown(SDLK_F9), {0, 67}},
+        {"F10", keyDown(SDLK_F10), {0, 68}},
+        {"keypad 8 without Num Lock", keyDown(SDLK_KP_8), {0, 72}},
+        {"keypad point without Num Lock", keyDown(SDLK_KP_PERIOD), {0, 83}},
+        {"keypad 8 with Num Lock (its text comes separately)", keyDown(SDLK_KP_8, KMOD_NUM), {}},
+        {"letter key (its text comes separately)", keyDown(SDLK_r), {}},
+        {"shifted letter key", keyDown(SDLK_t, KMOD_LSHIFT), {}},
+        {"space bar", keyDown(SDLK_SPACE), {}},
+        {"lone Shift", keyDown(SDLK_LSHIFT, KMOD_LSHIFT), {}},
+        {"text r", textInput("r"), {'r'}},
+        {"text T", textInput("T"), {'T'}},
+        {"text space", textInput(" "), {' '}},
+        {"text tilde", textInput("~"), {'~'}},
+        {"two characters at once", textInput("h2"), {'h', '2'}},
+        {"non-ASCII text is dropped", textInput("\xc4\x85"), {}},
+        {"control characters are dropped", textInput("\x7f\x1b"), {}},
+        {"mixed text keeps the ASCII", textInput("a\xc3\xa9z"), {'a', 'z'}},
+    };
+    for (const KeyCase& c : cases) {
+        const KeyCodes keys = translateKeyEvent(c.event);
+        EXPECT_EQ(codesOf(keys), c.codes) << c.name;
+        EXPECT_FALSE(keys.saveScreen) << c.name;
+    }
+}
+
+TEST(SdlKeys, NoPrintableKeyGivesACodeOnKeyDown) {
+    // Their text input event delivers them; a code here as well would type them twice.
+    for (SDL_Keycode key = ' '; key < 127; ++key) {
+        for (const Uint16 modifiers : {KMOD_NONE, KMOD_LSHIFT, KMOD_CAPS, KMOD_NUM}) {
+            EXPECT_EQ(translateKeyEvent(keyDown(key, modifiers)).count, 0)
+                << "key " << key << " modifiers " << modifiers;
+        }
+    }
+    for (SDL_Keycode key = SDLK_KP_1; key <= SDLK_KP_PERIOD; ++key)
+        EXPECT_EQ(translateKeyEvent(keyDown(key, KMOD_NUM)).count, 0) << "keypad " << key;
+}
+
+TEST(SdlKeys, F12AndPrintScreenSaveTheScreenAndPassNothingOn) {
+    for (const SDL_Keycode key : {SDLK_F12, SDLK_PRINTSCREEN}) {
+        const KeyCodes keys = translateKeyEvent(keyDown(key));
+        EXPECT_TRUE(keys.saveScreen) << key;
+        EXPECT_EQ(keys.count, 0) << key;
+        const KeyCodes held = translateKeyEvent(keyDown(key, KMOD_NONE, 1));
+        EXPECT_FALSE(held.saveScreen) << "a held key saves once";
+        EXPECT_EQ(held.count, 0);
+    }
+}
+
+TEST(SdlKeys, OtherEventsGiveNothing) {
+    SDL_Event up = keyDown(SDLK_RETURN);
+    up.type = SDL_KEYUP;
+    up.key.state = SDL_RELEASED;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    for (const SDL_Event& event : {up, motion}) {
+        const KeyCodes keys = translateKeyEvent(event);
+        EXPECT_EQ(keys.count, 0);
+        EXPECT_FALSE(keys.saveScreen);
+    }
+}
+
+} // namespace
+} // namespace ferokin
