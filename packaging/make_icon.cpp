@@ -23,12 +23,12 @@ int main(int argc, char** argv) {
     // 14 x 14 cells fill a 64 x 64 picture with the frame.
     model.lattice.width = 14;
     model.lattice.height = 14;
-    model.params = {2.269, 0.0, 2, 300, 0, 1, {'M', 'A', 'N', ' '}};
+    model.params = {2.269, 0.0, 2, 30, 0, 1, {'M', 'A', 'N', ' '}};
     seedGenerators(model.generatorA, model.generatorB, 4242);
     fillInitialLattice(model.lattice, model.generatorA, 0.5);
     rebuildFlipTable(model.flipTable, model.params);
     model.counters.measurementInterval = siteCount(model.lattice);
-    model.counters.runAttempts = 300 * siteCount(model.lattice);
+    model.counters.runAttempts = 30 * siteCount(model.lattice);
     while (model.counters.attemptCount < model.counters.runAttempts)
         updateStep(model, screen);
     drawLattice(screen, model.lattice);

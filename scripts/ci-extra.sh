@@ -14,6 +14,9 @@ echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure -j "$(nproc)" -LE x11)
 
+echo "== the Debian package"
+./scripts/package-check.sh build
+
 echo "== validation against the exact solution"
 ./scripts/validate.sh build
 
