@@ -151,11 +151,17 @@ TEST_F(OffscreenWindowTest, KeysArriveAsDosCodesOnePerPoll) {
     push(textInput("r"));
     push(keyDown(SDLK_RIGHT));
     push(keyDown(SDLK_ESCAPE));
-    window.waitForInput(); // a key is waiting: returns at once
+    push(keyDown(SDLK_KP_8)); // with Num Lock on: its text follows
+    push(textInput("8"));
+    push(keyDown(SDLK_KP_4)); // with Num Lock off: no text
+    window.waitForInput();    // a key is waiting: returns at once
     EXPECT_EQ(window.pollKey(), 'r');
     EXPECT_EQ(window.pollKey(), 0);
     EXPECT_EQ(window.pollKey(), 77);
     EXPECT_EQ(window.pollKey(), 27);
+    EXPECT_EQ(window.pollKey(), '8');
+    EXPECT_EQ(window.pollKey(), 0);
+    EXPECT_EQ(window.pollKey(), 75);
     EXPECT_EQ(window.pollKey(), 0);
     EXPECT_FALSE(window.quitRequested());
 }
