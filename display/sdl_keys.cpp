@@ -13,9 +13,7 @@ void addScanCode(KeyCodes& keys, int scanCode) {
     add(keys, scanCode);
 }
 
-// The keypad's digits and point type text while Num Lock is on; while it is off
-// they are the navigation keys printed beside them, as on a PC keyboard. 0 for
-// keys that are neither.
+// The navigation key printed beside a keypad key, or 0 for other keys.
 int keypadScanCode(SDL_Keycode key) {
     switch (key) {
     case SDLK_KP_7:
@@ -43,7 +41,7 @@ int keypadScanCode(SDL_Keycode key) {
     }
 }
 
-KeyCodes translateKeyDown(const SDL_KeyboardEvent& event) {
+KeyCodes translateKeyDown(const SDL_KeyboardEvent& event, const SDL_Event* next) {
     KeyCodes keys;
     const SDL_Keycode key = event.keysym.sym;
     if (key >= SDLK_F1 && key <= SDLK_F10) {
@@ -104,8 +102,8 @@ KeyCodes translateKeyDown(const SDL_KeyboardEvent& event) {
         keys.saveScreen = event.repeat == 0;
         break;
     default:
-        if ((event.keysym.mod & KMOD_NUM) == 0) {
-            if (const int scanCode = keypadScanCode(key)) addScanCode(keys, scanCode);
+        if (const int scanCode = keypadScanCode(key); scanCode != 0) {
+            if (!next || next->type != SDL_TEXTINPUT) addScanCode(keys, scanCode);
         }
         break;
     }
@@ -125,10 +123,10 @@ KeyCodes translateTextInput(const SDL_TextInputEvent& event) {
 
 } // namespace
 
-KeyCodes translateKeyEvent(const SDL_Event& event) {
+KeyCodes translateKeyEvent(const SDL_Event& event, const SDL_Event* next) {
     switch (event.type) {
     case SDL_KEYDOWN:
-        return translateKeyDown(event.key);
+        return translateKeyDown(event.key, next);
     case SDL_TEXTINPUT:
         return translateTextInput(event.text);
     default:

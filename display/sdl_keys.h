@@ -33,8 +33,12 @@ struct KeyCodes {
 
 // Printable characters come only from text input events, so that the keyboard
 // layout and the shift state are respected; a key-down event gives codes only for
-// keys that type no text, so no key is ever delivered twice. Events that are not
+// keys that type no text, so no key is ever delivered twice. The keypad's digits and
+// point type text with Num Lock on and are the navigation keys printed beside them
+// with it off; SDL's idea of the Num Lock state can lag behind the keyboard's, so
+// what decides is whether the key's text input event follows: `next` is the event
+// queued right after `event`, or null when there is none. Events that are not
 // keyboard events give nothing.
-KeyCodes translateKeyEvent(const SDL_Event& event);
+KeyCodes translateKeyEvent(const SDL_Event& event, const SDL_Event* next);
 
 } // namespace ferokin

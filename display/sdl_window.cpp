@@ -35,14 +35,30 @@ void onQuitSignal(int) {
 constexpr std::int64_t nanosecondsPerHundredth = 10'000'000;
 // Above this the window would draw more frames than anyone sees, at a cost.
 constexpr int maxFramesPerSecond = 60;
+// The share of a core that showing the screen may take. Where every frame is drawn
+// by the processor (no GPU, a large window, a lattice that changes all over), frames
+// come less often than the display refreshes, but never fewer than
+// minFramesPerSecond.
+constexpr double presentBudget = 0.015;
+constexpr int minFramesPerSecond = 20;
 // Keys beyond this are dropped, as a full keyboard buffer did.
 constexpr std::size_t keyQueueCapacity = 256;
 // waitForInput sleeps at most this long, so that its callers look at their state often.
 constexpr auto longestInputWait = std::chrono::milliseconds(100);
 // Room left for the title bar when deciding whether the doubled window fits.
 constexpr int titleBarAllowance = 32;
+// Rows are compared with what the window shows in chunks of this many pixels.
+constexpr int chunkWidth = 8;
+constexpr int chunksPerRow = screenWidth / chunkWidth;
+static_assert(screenWidth % chunkWidth == 0);
 // Changed screen areas are sent to the window as at most this many rectangles.
 constexpr std::size_t maxChangedAreas = 64;
+
+std::int64_t threadCpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 std::int64_t realTimeNanoseconds() {
     timespec now{};
@@ -129,11 +145,13 @@ struct SdlWindow::Impl {
     ScreenPlacement placement;      // where the screen lands in the surface
     std::array<int, screenWidth + 1> columnStart{}; // first surface column of each screen column
     std::array<int, screenHeight + 1> rowStart{};   // first surface row of each screen row
-    std::array<std::array<std::uint8_t, 4>, 16> colours{};         // the palette as surface pixels
-    Nanoseconds frameInterval{1'000'000'000 / maxFramesPerSecond}; // shortest time between frames
-    Clock::time_point lastPresent{};                               // when the last frame went out
-    std::vector<ScreenArea> areas;                                 // this frame's changed areas
-    std::vector<SDL_Rect> rects;                                   // the same in surface pixels
+    std::array<std::array<std::uint8_t, 4>, 16> colours{}; // the palette as surface pixels
+    Nanoseconds refreshInterval{1'000'000'000 / maxFramesPerSecond}; // the display's frame time
+    Nanoseconds frameInterval = refreshInterval;                     // shortest time between frames
+    double presentCost = 0;          // recent processor time per frame, ns
+    Clock::time_point lastPresent{}; // when the last frame went out
+    std::vector<ScreenArea> areas;   // this frame's changed areas
+    std::vector<SDL_Rect> rects;     // the same in surface pixels
 
     bool presentPending() const { return window && (services.screenChanged_ || redrawAll); }
 
@@ -154,7 +172,8 @@ struct SdlWindow::Impl {
         const int display = SDL_GetWindowDisplayIndex(window);
         if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
             rate = std::min(mode.refresh_rate, maxFramesPerSecond);
-        frameInterval = Nanoseconds(1'000'000'000 / rate);
+        refreshInterval = Nanoseconds(1'000'000'000 / rate);
+        frameInterval = refreshInterval;
     }
 
     void adoptSurface(SDL_Surface* s) {
@@ -191,20 +210,78 @@ struct SdlWindow::Impl {
         redrawAll = true;
     }
 
-    // Finds the rows that differ from what the window shows, records them as shown
-    // and collects them into a few rectangles.
-    void collectChangedAreas() {
+    // Draws the screen pixels x = left..right of row y into the surface: each one as
+    // its block of window pixels, the first window row converted through the
+    // palette and the others copied from it.
+    template <int Bytes, int Factor>
+    void drawRowSpan(int y, int left, int right) {
+        const int firstRow = rowStart[static_cast<std::size_t>(y)];
+        const int endRow = rowStart[static_cast<std::size_t>(y + 1)];
+        if (firstRow == endRow) return; // a row that shrinking drops
+        const int pitch = surface->pitch;
+        std::uint8_t* line = static_cast<std::uint8_t*>(surface->pixels) +
+                             (placement.y + firstRow) * pitch +
+                             (placement.x + columnStart[static_cast<std::size_t>(left)]) * Bytes;
+        std::uint8_t* out = line;
+        const std::uint8_t* source = services.screen_.pixels.data() + y * screenWidth;
+        for (int x = left; x <= right; ++x) {
+            const std::uint8_t* colour = colours[source[x] & 15u].data();
+            if constexpr (Factor > 0) {
+                // A whole factor, known here, makes this a few plain stores.
+                for (int n = 0; n < Factor; ++n, out += Bytes)
+                    std::memcpy(out, colour, Bytes);
+            } else {
+                for (int n = columnStart[static_cast<std::size_t>(x + 1)] -
+                             columnStart[static_cast<std::size_t>(x)];
+                     n > 0; --n, out += Bytes)
+                    std::memcpy(out, colour, Bytes);
+            }
+        }
+        const auto length = static_cast<std::size_t>(out - line);
+        for (int r = firstRow + 1; r < endRow; ++r)
+            std::memcpy(line + (r - firstRow) * pitch, line, length);
+    }
+
+    // Draws what differs from what the window shows (all of it after redrawAll),
+    // records it as shown and collects the changed rows into a few rectangles for
+    // the window system.
+    template <int Bytes, int Factor>
+    void drawChanges() {
         areas.clear();
+        if (redrawAll) {
+            shown = services.screen_;
+            for (int y = 0; y < screenHeight; ++y)
+                drawRowSpan<Bytes, Factor>(y, 0, screenWidth - 1);
+            areas.push_back({0, 0, screenWidth - 1, screenHeight - 1});
+            return;
+        }
         for (int y = 0; y < screenHeight; ++y) {
             const std::uint8_t* now = services.screen_.pixels.data() + y * screenWidth;
             std::uint8_t* was = shown.pixels.data() + y * screenWidth;
             if (std::memcmp(now, was, screenWidth) == 0) continue;
-            int left = 0, right = screenWidth - 1;
-            while (now[left] == was[left])
-                ++left;
-            while (now[right] == was[right])
-                --right;
-            std::memcpy(was + left, now + left, static_cast<std::size_t>(right - left + 1));
+            // Runs of changed 8-pixel chunks are drawn; the rest of the row is left
+            // alone, so that scattered changes cost little.
+            int left = -1, right = -1, runStart = -1;
+            for (int chunk = 0; chunk <= chunksPerRow; ++chunk) {
+                bool changed = false;
+                if (chunk < chunksPerRow) {
+                    std::uint64_t a, b;
+                    std::memcpy(&a, now + chunk * chunkWidth, chunkWidth);
+                    std::memcpy(&b, was + chunk * chunkWidth, chunkWidth);
+                    changed = a != b;
+                }
+                if (changed) {
+                    if (runStart < 0) runStart = chunk;
+                    if (left < 0) left = chunk * chunkWidth;
+                    right = chunk * chunkWidth + chunkWidth - 1;
+                } else if (runStart >= 0) {
+                    const int first = runStart * chunkWidth, last = chunk * chunkWidth - 1;
+                    std::memcpy(was + first, now + first,
+                                static_cast<std::size_t>(last - first + 1));
+                    drawRowSpan<Bytes, Factor>(y, first, last);
+                    runStart = -1;
+                }
+            }
             if (!areas.empty()) {
                 ScreenArea& last = areas.back();
                 const bool touches =
@@ -219,65 +296,51 @@ struct SdlWindow::Impl {
     }
 
     template <int Bytes>
-    void drawArea(const ScreenArea& a) {
-        auto* base = static_cast<std::uint8_t*>(surface->pixels);
-        const int pitch = surface->pitch;
-        const int x0 = placement.x + columnStart[static_cast<std::size_t>(a.left)];
-        for (int y = a.top; y <= a.bottom; ++y) {
-            const int firstRow = rowStart[static_cast<std::size_t>(y)];
-            const int endRow = rowStart[static_cast<std::size_t>(y + 1)];
-            if (firstRow == endRow) continue; // a row that shrinking drops
-            std::uint8_t* line = base + (placement.y + firstRow) * pitch + x0 * Bytes;
-            std::uint8_t* out = line;
-            const std::uint8_t* source = services.screen_.pixels.data() + y * screenWidth;
-            for (int x = a.left; x <= a.right; ++x) {
-                const std::uint8_t* colour = colours[source[x] & 15u].data();
-                for (int n = columnStart[static_cast<std::size_t>(x + 1)] -
-                             columnStart[static_cast<std::size_t>(x)];
-                     n > 0; --n) {
-                    std::memcpy(out, colour, Bytes);
-                    out += Bytes;
-                }
-            }
-            const auto length = static_cast<std::size_t>(out - line);
-            for (int r = firstRow + 1; r < endRow; ++r)
-                std::memcpy(line + (r - firstRow) * pitch, line, length);
-        }
-    }
-
-    void drawArea(const ScreenArea& a) {
-        switch (surface->format->BytesPerPixel) {
-        case 1:
-            drawArea<1>(a);
-            break;
-        case 2:
-            drawArea<2>(a);
-            break;
-        case 3:
-            drawArea<3>(a);
-            break;
-        default:
-            drawArea<4>(a);
-            break;
-        }
+    void drawChanges() {
+        const bool whole = placement.width % screenWidth == 0 &&
+                           placement.height == placement.width / screenWidth * screenHeight;
+        const int factor = whole ? placement.width / screenWidth : 0;
+        if (factor == 1)
+            drawChanges<Bytes, 1>();
+        else if (factor == 2)
+            drawChanges<Bytes, 2>();
+        else
+            drawChanges<Bytes, 0>();
     }
 
     void present() {
         lastPresent = Clock::now();
+        const std::int64_t before = threadCpuNanoseconds();
+        showChanges();
+        const auto cost = static_cast<double>(threadCpuNanoseconds() - before);
+        presentCost += 0.1 * (cost - presentCost);
+        const auto budgeted = Nanoseconds(static_cast<std::int64_t>(presentCost / presentBudget));
+        frameInterval =
+            std::clamp(budgeted, refreshInterval, Nanoseconds(1'000'000'000 / minFramesPerSecond));
+    }
+
+    void showChanges() {
         SDL_Surface* s = SDL_GetWindowSurface(window);
         if (!s || s->w <= 0 || s->h <= 0) return; // minimised or lost; tried again later
         if (s != surface || s->w != surfaceWidth || s->h != surfaceHeight) adoptSurface(s);
         if (redrawAll) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
         if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-        if (redrawAll) {
-            shown = services.screen_;
-            areas.assign(1, {0, 0, screenWidth - 1, screenHeight - 1});
-        } else {
-            collectChangedAreas();
+        switch (s->format->BytesPerPixel) {
+        case 1:
+            drawChanges<1>();
+            break;
+        case 2:
+            drawChanges<2>();
+            break;
+        case 3:
+            drawChanges<3>();
+            break;
+        default:
+            drawChanges<4>();
+            break;
         }
         rects.clear();
         for (const ScreenArea& a : areas) {
-            drawArea(a);
             const SDL_Rect r{placement.x + columnStart[static_cast<std::size_t>(a.left)],
                              placement.y + rowStart[static_cast<std::size_t>(a.top)],
                              columnStart[static_cast<std::size_t>(a.right + 1)] -
@@ -302,7 +365,8 @@ struct SdlWindow::Impl {
             std::fprintf(stderr, "ferokin: the screen was not saved: %s\n", error.c_str());
     }
 
-    void handleEvent(const SDL_Event& event) {
+    // `next` is the event queued after this one, or null.
+    void handleEvent(const SDL_Event& event, const SDL_Event* next) {
         switch (event.type) {
         case SDL_QUIT:
             closed = true;
@@ -325,7 +389,7 @@ struct SdlWindow::Impl {
             return;
         case SDL_KEYDOWN:
         case SDL_TEXTINPUT: {
-            const KeyCodes k = translateKeyEvent(event);
+            const KeyCodes k = translateKeyEvent(event, next);
             if (k.saveScreen) saveScreen();
             if (keys.size() + static_cast<std::size_t>(k.count) <= keyQueueCapacity)
                 keys.insert(keys.end(), k.codes.begin(), k.codes.begin() + k.count);
@@ -339,9 +403,12 @@ struct SdlWindow::Impl {
     void handleEvents() {
         if (!videoInitialised) return;
         SDL_PumpEvents();
-        SDL_Event event;
-        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-            handleEvent(event);
+        SDL_Event event, next;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            const bool hasNext =
+                SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+            handleEvent(event, hasNext ? &next : nullptr);
+        }
     }
 
     void installSignalHandlers() {
@@ -349,14 +416,11 @@ struct SdlWindow::Impl {
         action.sa_handler = onQuitSignal;
         sigemptyset(&action.sa_mask);
         quitSignalled = 0;
-        // A signal that the program was started with ignored (a background job) stays
-        // ignored.
-        installedInt = sigaction(SIGINT, nullptr, &previousInt) == 0 &&
-                       previousInt.sa_handler != SIG_IGN &&
-                       sigaction(SIGINT, &action, nullptr) == 0;
-        installedTerm = sigaction(SIGTERM, nullptr, &previousTerm) == 0 &&
-                        previousTerm.sa_handler != SIG_IGN &&
-                        sigaction(SIGTERM, &action, nullptr) == 0;
+        // Also over a SIGINT ignored from the start, as a shell without job control
+        // starts background commands: the window is a program of its own, and
+        // SIGINT is how scripts and users ask it to end.
+        installedInt = sigaction(SIGINT, &action, &previousInt) == 0;
+        installedTerm = sigaction(SIGTERM, &action, &previousTerm) == 0;
     }
 
     void restoreSignalHandlers() {
@@ -469,11 +533,9 @@ void SdlWindow::waitForInput() {
             wait = std::min(wait, frame);
         // Whole milliseconds, rounded up, so that the wait never ends before the frame.
         const int milliseconds = static_cast<int>((wait.count() + 999'999) / 1'000'000);
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, std::max(milliseconds, 1)) == 1) {
-            s.handleEvent(event);
-            s.handleEvents();
-        }
+        // Waits for an event without taking it, so that handleEvents sees it with
+        // the event after it.
+        if (SDL_WaitEventTimeout(nullptr, std::max(milliseconds, 1)) == 1) s.handleEvents();
         if (!s.keys.empty() || quitRequested()) return;
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace ferokin {
@@ -16,6 +17,13 @@ SDL_Event keyDown(SDL_Keycode key, Uint16 modifiers = KMOD_NONE, Uint8 repeat = 
     event.key.keysym.sym = key;
     event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     event.key.keysym.mod = modifiers;
+    return event;
+}
+
+SDL_Event keyUp(SDL_Keycode key) {
+    SDL_Event event = keyDown(key);
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
     return event;
 }
 
@@ -34,6 +42,7 @@ struct KeyCase {
     const char* name;
     SDL_Event event;
     std::vector<int> codes;
+    std::optional<SDL_Event> next = std::nullopt; // the event queued after it
 };
 
 TEST(SdlKeys, EventsBecomeDosKeyCodes) {
@@ -59,9 +68,24 @@ TEST(SdlKeys, EventsBecomeDosKeyCodes) {
         {"F2", keyDown(SDLK_F2), {0, 60}},
         {"F9", keyDown(SDLK_F9), {0, 67}},
         {"F10", keyDown(SDLK_F10), {0, 68}},
-        {"keypad 8 without Num Lock", keyDown(SDLK_KP_8), {0, 72}},
-        {"keypad point without Num Lock", keyDown(SDLK_KP_PERIOD), {0, 83}},
-        {"keypad 8 with Num Lock (its text comes separately)", keyDown(SDLK_KP_8, KMOD_NUM), {}},
+        // The keypad: its own text follows when Num Lock is on, whatever the modifier
+        // state says.
+        {"keypad 8 alone", keyDown(SDLK_KP_8), {0, 72}},
+        {"keypad 8 then its text", keyDown(SDLK_KP_8), {}, textInput("8")},
+        {"keypad 8 with Num Lock but no text", keyDown(SDLK_KP_8, KMOD_NUM), {0, 72}},
+        {"keypad 8 then a key release", keyDown(SDLK_KP_8), {0, 72}, keyUp(SDLK_KP_8)},
+        {"keypad 7", keyDown(SDLK_KP_7), {0, 71}},
+        {"keypad 9", keyDown(SDLK_KP_9), {0, 73}},
+        {"keypad 4", keyDown(SDLK_KP_4), {0, 75}},
+        {"keypad 6", keyDown(SDLK_KP_6), {0, 77}},
+        {"keypad 1", keyDown(SDLK_KP_1), {0, 79}},
+        {"keypad 2", keyDown(SDLK_KP_2), {0, 80}},
+        {"keypad 3", keyDown(SDLK_KP_3), {0, 81}},
+        {"keypad 0", keyDown(SDLK_KP_0), {0, 82}},
+        {"keypad point", keyDown(SDLK_KP_PERIOD), {0, 83}},
+        {"keypad point then its text", keyDown(SDLK_KP_PERIOD), {}, textInput(".")},
+        {"keypad 5 has no navigation key", keyDown(SDLK_KP_5), {}},
+        {"an arrow is an arrow whatever follows", keyDown(SDLK_UP), {0, 72}, textInput("x")},
         {"letter key (its text comes separately)", keyDown(SDLK_r), {}},
         {"shifted letter key", keyDown(SDLK_t, KMOD_LSHIFT), {}},
         {"space bar", keyDown(SDLK_SPACE), {}},
@@ -76,30 +100,40 @@ TEST(SdlKeys, EventsBecomeDosKeyCodes) {
         {"mixed text keeps the ASCII", textInput("a\xc3\xa9z"), {'a', 'z'}},
     };
     for (const KeyCase& c : cases) {
-        const KeyCodes keys = translateKeyEvent(c.event);
+        const KeyCodes keys = translateKeyEvent(c.event, c.next ? &*c.next : nullptr);
         EXPECT_EQ(codesOf(keys), c.codes) << c.name;
         EXPECT_FALSE(keys.saveScreen) << c.name;
     }
 }
 
-TEST(SdlKeys, NoPrintableKeyGivesACodeOnKeyDown) {
+TEST(SdlKeys, NoKeyThatTypesTextGivesACodeOnKeyDown) {
     // Their text input event delivers them; a code here as well would type them twice.
     for (SDL_Keycode key = ' '; key < 127; ++key) {
+        const char text[] = {static_cast<char>(key), '\0'};
+        const SDL_Event typed = textInput(text);
         for (const Uint16 modifiers : {KMOD_NONE, KMOD_LSHIFT, KMOD_CAPS, KMOD_NUM}) {
-            EXPECT_EQ(translateKeyEvent(keyDown(key, modifiers)).count, 0)
+            EXPECT_EQ(translateKeyEvent(keyDown(key, modifiers), nullptr).count, 0)
+                << "key " << key << " modifiers " << modifiers;
+            EXPECT_EQ(translateKeyEvent(keyDown(key, modifiers), &typed).count, 0)
                 << "key " << key << " modifiers " << modifiers;
         }
     }
-    for (SDL_Keycode key = SDLK_KP_1; key <= SDLK_KP_PERIOD; ++key)
-        EXPECT_EQ(translateKeyEvent(keyDown(key, KMOD_NUM)).count, 0) << "keypad " << key;
+    const SDL_Event digit = textInput("7");
+    for (SDL_Keycode key = SDLK_KP_DIVIDE; key <= SDLK_KP_PERIOD; ++key) {
+        if (key == SDLK_KP_ENTER) continue; // types no text: always 13
+        for (const Uint16 modifiers : {KMOD_NONE, KMOD_NUM}) {
+            EXPECT_EQ(translateKeyEvent(keyDown(key, modifiers), &digit).count, 0)
+                << "keypad " << key;
+        }
+    }
 }
 
 TEST(SdlKeys, F12AndPrintScreenSaveTheScreenAndPassNothingOn) {
     for (const SDL_Keycode key : {SDLK_F12, SDLK_PRINTSCREEN}) {
-        const KeyCodes keys = translateKeyEvent(keyDown(key));
+        const KeyCodes keys = translateKeyEvent(keyDown(key), nullptr);
         EXPECT_TRUE(keys.saveScreen) << key;
         EXPECT_EQ(keys.count, 0) << key;
-        const KeyCodes held = translateKeyEvent(keyDown(key, KMOD_NONE, 1));
+        const KeyCodes held = translateKeyEvent(keyDown(key, KMOD_NONE, 1), nullptr);
         EXPECT_FALSE(held.saveScreen) << "a held key saves once";
         EXPECT_EQ(held.count, 0);
     }
@@ -112,7 +146,7 @@ TEST(SdlKeys, OtherEventsGiveNothing) {
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
     for (const SDL_Event& event : {up, motion}) {
-        const KeyCodes keys = translateKeyEvent(event);
+        const KeyCodes keys = translateKeyEvent(event, nullptr);
         EXPECT_EQ(keys.count, 0);
         EXPECT_FALSE(keys.saveScreen);
     }

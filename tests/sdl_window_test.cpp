@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "display/palette.h"
 #include "display/png_image.h"
@@ -50,7 +49,8 @@ SDL_Window* openWindow() {
     return nullptr;
 }
 
-// The colour index a window pixel shows, or -1 for a colour outside the palette.
+// The colour index a window pixel shows: -1 for a colour outside the palette, -2 for
+// a pixel outside the window.
 int shownColour(SDL_Window* window, int x, int y) {
     SDL_Surface* s = SDL_GetWindowSurface(window);
     if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return -2;
@@ -102,14 +102,20 @@ TEST_F(OffscreenWindowTest, ShowsTheFramebufferThroughThePaletteInAnyWindowSize)
     EXPECT_STREQ(SDL_GetWindowTitle(w), "ferokin");
     EXPECT_EQ(window.screen().at(320, 240), 0);
 
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w, &width, &height);
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    const int scale = initialScale(usable.w, usable.h);
+    EXPECT_EQ(width, scale * 640);
+    EXPECT_EQ(height, scale * 480);
+
     window.setColor(12);
     window.drawRectangle(RectangleMode::Filled, 10, 20, 19, 29);
     EXPECT_EQ(window.screen().at(10, 20), 12);
     EXPECT_EQ(window.screen().at(20, 30), 0);
+    SDL_SetWindowSize(w, 640, 480);
     window.waitForInput(); // shows the screen while it waits
-    int width = 0, height = 0;
-    SDL_GetWindowSize(w, &width, &height);
-    ASSERT_EQ(width, 640); // the offscreen desktop has no room for the doubled window
     EXPECT_EQ(shownColour(w, 10, 20), 12);
     EXPECT_EQ(shownColour(w, 19, 29), 12);
     EXPECT_EQ(shownColour(w, 20, 29), 0);
@@ -151,11 +157,17 @@ TEST_F(OffscreenWindowTest, KeysArriveAsDosCodesOnePerPoll) {
     push(textInput("r"));
     push(keyDown(SDLK_RIGHT));
     push(keyDown(SDLK_ESCAPE));
-    window.waitForInput(); // a key is waiting: returns at once
+    push(keyDown(SDLK_KP_8)); // with Num Lock on: its text follows
+    push(textInput("8"));
+    push(keyDown(SDLK_KP_4)); // with Num Lock off: no text
+    window.waitForInput();    // a key is waiting: returns at once
     EXPECT_EQ(window.pollKey(), 'r');
     EXPECT_EQ(window.pollKey(), 0);
     EXPECT_EQ(window.pollKey(), 77);
     EXPECT_EQ(window.pollKey(), 27);
+    EXPECT_EQ(window.pollKey(), '8');
+    EXPECT_EQ(window.pollKey(), 0);
+    EXPECT_EQ(window.pollKey(), 75);
     EXPECT_EQ(window.pollKey(), 0);
     EXPECT_FALSE(window.quitRequested());
 }
@@ -196,6 +208,10 @@ TEST_F(OffscreenWindowTest, ClosingTheWindowIsAQuitRequest) {
 TEST_F(OffscreenWindowTest, SignalsAreQuitRequestsForTheWholeLifeOfTheWindow) {
     struct sigaction before {};
     sigaction(SIGTERM, nullptr, &before);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction intBefore {};
+    sigaction(SIGINT, &ignore, &intBefore); // as a shell starts a background command
     {
         SdlWindow window;
         raise(SIGTERM); // before the video mode
@@ -218,6 +234,9 @@ TEST_F(OffscreenWindowTest, SignalsAreQuitRequestsForTheWholeLifeOfTheWindow) {
     struct sigaction after {};
     sigaction(SIGTERM, nullptr, &after);
     EXPECT_EQ(after.sa_handler, before.sa_handler) << "the handler is given back";
+    struct sigaction intAfter {};
+    sigaction(SIGINT, &intBefore, &intAfter);
+    EXPECT_EQ(intAfter.sa_handler, SIG_IGN) << "the ignored SIGINT is given back";
 }
 
 TEST(SdlWindow, WithoutADisplayThereIsNoVideoMode) {
