@@ -1,6 +1,7 @@
 #include "display/png_image.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -84,11 +85,9 @@ std::string nextFreePngName(const std::string& directory, const std::string& ste
         char number[16];
         std::snprintf(number, sizeof number, "%03d", n);
         const std::string name = prefix + stem + "-" + number + ".png";
-        if (std::FILE* f = std::fopen(name.c_str(), "rb")) {
-            std::fclose(f);
-            continue;
-        }
-        return name;
+        // Any directory entry counts, also one that cannot be read.
+        struct stat entry;
+        if (::lstat(name.c_str(), &entry) != 0) return name;
     }
 }
 
