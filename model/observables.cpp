@@ -5,26 +5,26 @@ namespace ferokin {
 double measureMagnetization(const Lattice& lattice) {
     std::int32_t count = 0;
     for (int i = 1; i <= lattice.width; ++i)
-        for (int j = 1; j <= lattice.height; ++j)
-            count += spin(lattice, i, j);
+        for (int j = 1; j <= lattice.height; ++j) count += spin(lattice, i, j);
     const double half = siteCount(lattice) * 0.5;
     return (count - half) / half;
 }
 
 double measureEnergy(const Lattice& lattice, std::int32_t coupling2) {
     const int width = lattice.width, height = lattice.height;
-    double sum = 0.0;
+    // Each term is -1, 0 or +1 and there are at most 10000 of them, so summing them as
+    // integers gives exactly the sum in doubles, and lets the inner loop run without
+    // a wrap test: the bond downward from the last row is added after it.
+    std::int32_t sum = 0;
     for (int i = 1; i <= width; ++i) {
-        const int ip = nextIndex(i, width);
-        for (int j = 1; j <= height; ++j) {
-            const int jp = nextIndex(j, height);
-            // (2S - 1)(S_right + S_down - 1) is s (s_right + s_down) / 2 in +-1 spins.
-            const std::int32_t term =
-                (2 * spin(lattice, i, j) - 1) * (spin(lattice, ip, j) + spin(lattice, i, jp) - 1);
-            sum -= term;
-        }
+        const std::int32_t* column = lattice.cells[i - 1];
+        const std::int32_t* right = lattice.cells[nextIndex(i, width) - 1];
+        // (2S - 1)(S_right + S_down - 1) is s (s_right + s_down) / 2 in +-1 spins.
+        for (int j = 0; j < height - 1; ++j)
+            sum -= (2 * column[j] - 1) * (right[j] + column[j + 1] - 1);
+        sum -= (2 * column[height - 1] - 1) * (right[height - 1] + column[0] - 1);
     }
-    return (sum / siteCount(lattice)) * coupling2;
+    return (static_cast<double>(sum) / siteCount(lattice)) * coupling2;
 }
 
 } // namespace ferokin
