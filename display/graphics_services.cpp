@@ -13,24 +13,7 @@ void GraphicsServices::clearScreen() {
     screenChanged_ = true;
 }
 
-void GraphicsServices::fill(int x1, int y1, int x2, int y2) {
-    const int left = std::max(std::min(x1, x2), 0);
-    const int right = std::min(std::max(x1, x2), screenWidth - 1);
-    const int top = std::max(std::min(y1, y2), 0);
-    const int bottom = std::min(std::max(y1, y2), screenHeight - 1);
-    if (left > right || top > bottom) return;
-    for (int y = top; y <= bottom; ++y) {
-        auto row = screen_.pixels.begin() + y * screenWidth;
-        std::fill(row + left, row + right + 1, colour_);
-    }
-}
-
-void GraphicsServices::drawRectangle(RectangleMode mode, int x1, int y1, int x2, int y2) {
-    screenChanged_ = true;
-    if (mode == RectangleMode::Filled) {
-        fill(x1, y1, x2, y2);
-        return;
-    }
+void GraphicsServices::border(int x1, int y1, int x2, int y2) {
     fill(x1, y1, x2, y1);
     fill(x1, y2, x2, y2);
     fill(x1, y1, x1, y2);

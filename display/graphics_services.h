@@ -5,7 +5,9 @@
 // framebuffer of colour indices and only maps them through the palette; so it is
 // implemented once, here, and each backend supplies the platform half (mode switch,
 // keys, clock, waiting).
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "display/framebuffer.h"
 
@@ -62,7 +64,14 @@ class GraphicsServices {
 
     void setColor(int colour) { colour_ = static_cast<std::uint8_t>(colour & 15); }
     // Corners in either order; both ends inclusive; clipped at the screen edge.
-    void drawRectangle(RectangleMode mode, int x1, int y1, int x2, int y2);
+    // Inline, because the lattice view fills one small square per changed spin.
+    void drawRectangle(RectangleMode mode, int x1, int y1, int x2, int y2) {
+        screenChanged_ = true;
+        if (mode == RectangleMode::Filled)
+            fill(x1, y1, x2, y2);
+        else
+            border(x1, y1, x2, y2);
+    }
     void moveTo(int x, int y) {
         penX_ = x;
         penY_ = y;
@@ -89,7 +98,23 @@ class GraphicsServices {
         if (x >= 0 && x < screenWidth && y >= 0 && y < screenHeight)
             screen_.pixels[static_cast<std::size_t>(y * screenWidth + x)] = colour_;
     }
-    void fill(int x1, int y1, int x2, int y2);
+    void fill(int x1, int y1, int x2, int y2) {
+        const int left = std::max(std::min(x1, x2), 0);
+        const int right = std::min(std::max(x1, x2), screenWidth - 1);
+        const int top = std::max(std::min(y1, y2), 0);
+        const int bottom = std::min(std::max(y1, y2), screenHeight - 1);
+        if (left > right || top > bottom) return;
+        const int width = right - left + 1;
+        std::uint8_t* row = screen_.pixels.data() + top * screenWidth + left;
+        for (int y = top; y <= bottom; ++y, row += screenWidth) {
+            if (width <= 4) { // a lattice cell: cheaper than a call to memset
+                for (int x = 0; x < width; ++x) row[x] = colour_;
+            } else {
+                std::memset(row, colour_, static_cast<std::size_t>(width));
+            }
+        }
+    }
+    void border(int x1, int y1, int x2, int y2);
     void line(long long x1, long long y1, long long x2, long long y2);
 
     std::uint8_t colour_ = 15;

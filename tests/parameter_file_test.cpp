@@ -129,7 +129,9 @@ TEST(FreeFormRead, FollowsTheListRules) {
         {.content = std::string("1 2 3 \0 4", 9), .error = {"\"\\x00\""}},
     };
     for (const FreeFormCase& c : cases) {
-        SCOPED_TRACE(c.content.size() > 60 ? c.content.substr(0, 60) + "..." : c.content);
+        std::string shown = c.content;
+        if (shown.size() > 60) shown.replace(60, std::string::npos, "...");
+        SCOPED_TRACE(shown);
         FileOnDisk disk(c.content);
         std::int32_t a = 7, b = 8;
         double x = 0.25, y = 0.5;
