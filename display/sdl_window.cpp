@@ -39,7 +39,7 @@ constexpr int maxFramesPerSecond = 60;
 // by the processor (no GPU, a large window, a lattice that changes all over), frames
 // come less often than the display refreshes, but never fewer than
 // minFramesPerSecond.
-constexpr double presentBudget = 0.015;
+constexpr double presentBudget = 0.01;
 constexpr int minFramesPerSecond = 20;
 // Keys beyond this are dropped, as a full keyboard buffer did.
 constexpr std::size_t keyQueueCapacity = 256;

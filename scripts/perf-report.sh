@@ -36,8 +36,12 @@ cd "$work"
 start=$(now_ms)
 "$binary" >/dev/null 2>&1 &
 pid=$!
-window=$(xdotool search --sync --onlyvisible --name '^ferokin$' | head -n 1)
-xdotool windowfocus --sync "$window"
+window=""
+while [ -z "$window" ]; do
+    window=$(xdotool search --onlyvisible --name '^ferokin$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] || sleep 0.01
+done
+xdotool windowfocus "$window"
 # The first complete frame: F12 until a saved screen holds the lattice frame's
 # corner, the last thing the start-up screen draws before the menu words.
 first_frame=""
@@ -46,7 +50,7 @@ while [ -z "$first_frame" ]; do
     for f in ferokin-*.png; do
         [ -e "$f" ] && first_frame=$(( $(now_ms) - start ))
     done
-    sleep 0.05
+    [ -n "$first_frame" ] || sleep 0.01
 done
 sleep 2
 idle=$(cpu_share "$pid" 10)
@@ -64,7 +68,7 @@ mcs=$(head -n 1 trace.out | cut -c2-8 | tr -d ' ')
 rate=$(awk -v c="$count" -v a="$run_start" -v b="$run_end" 'BEGIN { printf "%.1f", c / ((b - a) / 1000) }')
 echo
 echo "== the real binary under Xvfb"
-printf '%-58s %s\n' "time from start to the first complete frame (upper bound)" "${first_frame} ms"
+printf '%-58s %s\n' "time from start to the first complete frame (saved by F12)" "${first_frame} ms"
 printf '%-58s %s\n' "CPU share idle in the menu (10 s)" "${idle} % of a core"
 printf '%-58s %s\n' "CPU share during a paced run, 100 x 100, 1 per MCS (10 s)" "${running} % of a core"
 printf '%-58s %s\n' "measurements per second during that run" "$rate (of at most 100; $count in $mcs MCS)"
