@@ -1,5 +1,7 @@
 #include "analysis/mag_history_screen.h"
 
+#include "analysis/analysis_area.h"
+
 #include <algorithm>
 
 #include "display/nint.h"
@@ -45,9 +47,7 @@ void drawWindow(GraphicsServices& services, const MagHistory& history,
     // The spread is drawn second and covers the trailing blanks of the mean's field.
     drawNumericLabel(services, labels::meanMagnetization, summary.meanMagnetization);
     drawNumericLabel(services, labels::magnetizationSpread, summary.magnetizationSpread);
-    services.setTextColor(15);
-    services.setTextPosition(28, 40);
-    services.outText("SPACE = powrot do MENU");
+    drawReturnHint(services); // white, as the line below it
     services.setTextPosition(29, 40);
     services.outText("<- , ->  przesuwanie wykresu");
 }
@@ -57,10 +57,7 @@ void drawWindow(GraphicsServices& services, const MagHistory& history,
 void showMagHistory(GraphicsServices& services, const MagHistory& history,
                     std::int32_t measurementCount, std::int32_t measurementsPerMcs,
                     const RunSummary& summary) {
-    services.setColor(0);
-    services.drawRectangle(RectangleMode::Filled, 210, 1, 639, 479);
-    services.setColor(10);
-    services.drawRectangle(RectangleMode::Border, 220, 49, 621, 371);
+    drawAnalysisFrame(services);
     services.setTextColor(12);
     services.setTextPosition(1, 40);
     services.outText("Magnetyzacja od czasu");
@@ -83,8 +80,7 @@ void showMagHistory(GraphicsServices& services, const MagHistory& history,
             services.waitForInput();
         }
     }
-    services.setColor(0);
-    services.drawRectangle(RectangleMode::Filled, 210, 1, 639, 479);
+    blankAnalysisArea(services, 210);
 }
 
 } // namespace ferokin

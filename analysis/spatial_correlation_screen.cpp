@@ -1,5 +1,7 @@
 #include "analysis/spatial_correlation_screen.h"
 
+#include "analysis/analysis_area.h"
+
 #include <cmath>
 
 #include "control/run_loop.h"
@@ -75,10 +77,7 @@ SpatialCorrelation computeSpatialCorrelation(const Lattice& lattice, double magn
 
 void showSpatialCorrelation(GraphicsServices& services, const Lattice& lattice,
                             double magnetization, CorrelationDirection direction) {
-    services.setColor(0);
-    services.drawRectangle(RectangleMode::Filled, 210, 1, 639, 479);
-    services.setColor(10);
-    services.drawRectangle(RectangleMode::Border, 220, 49, 621, 371);
+    drawAnalysisFrame(services);
     services.setColor(0);
     services.drawRectangle(RectangleMode::Filled, 221, 50, 620, 370);
     services.setColor(10);
@@ -103,12 +102,9 @@ void showSpatialCorrelation(GraphicsServices& services, const Lattice& lattice,
     }
 
     drawNumericLabel(services, labels::correlationLength, correlation.correlationLength);
-    services.setTextColor(15);
-    services.setTextPosition(28, 40);
-    services.outText("SPACE = powrot do MENU");
+    drawReturnHint(services);
     waitForMenuKey(services);
-    services.setColor(0);
-    services.drawRectangle(RectangleMode::Filled, 208, 1, 639, 479);
+    blankAnalysisArea(services, 208);
 }
 
 } // namespace ferokin

@@ -1,5 +1,7 @@
 #include "analysis/time_correlation_screen.h"
 
+#include "analysis/analysis_area.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cfloat>
@@ -105,9 +107,7 @@ void drawCorrelation(GraphicsServices& services, const MagHistory& history,
     }
 
     drawNumericLabel(services, labels::relaxationTime, correlation.relaxationTime);
-    services.setTextColor(15);
-    services.setTextPosition(28, 40);
-    services.outText("SPACE = powrot do MENU");
+    drawReturnHint(services); // white, as the line below it
     services.setTextPosition(29, 40);
     services.outText("+,- zmiana skali poziomej");
 }
@@ -174,10 +174,7 @@ TimeCorrelation computeTimeCorrelation(const MagHistory& history, std::int32_t m
 
 void showTimeCorrelation(GraphicsServices& services, const MagHistory& history,
                          std::int32_t measurementCount, std::int32_t measurementsPerMcs) {
-    services.setColor(0);
-    services.drawRectangle(RectangleMode::Filled, 210, 1, 639, 479);
-    services.setColor(10);
-    services.drawRectangle(RectangleMode::Border, 220, 49, 621, 371);
+    drawAnalysisFrame(services);
 
     std::int32_t lagStep = 1;
     drawCorrelation(services, history, measurementCount, measurementsPerMcs, lagStep);
@@ -195,8 +192,7 @@ void showTimeCorrelation(GraphicsServices& services, const MagHistory& history,
             services.waitForInput();
         }
     }
-    services.setColor(0);
-    services.drawRectangle(RectangleMode::Filled, 208, 1, 639, 479);
+    blankAnalysisArea(services, 208);
 }
 
 } // namespace ferokin
