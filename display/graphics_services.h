@@ -108,7 +108,8 @@ class GraphicsServices {
         std::uint8_t* row = screen_.pixels.data() + top * screenWidth + left;
         for (int y = top; y <= bottom; ++y, row += screenWidth) {
             if (width <= 4) { // a lattice cell: cheaper than a call to memset
-                for (int x = 0; x < width; ++x) row[x] = colour_;
+                for (int x = 0; x < width; ++x)
+                    row[x] = colour_;
             } else {
                 std::memset(row, colour_, static_cast<std::size_t>(width));
             }

@@ -5,7 +5,8 @@ namespace ferokin {
 double measureMagnetization(const Lattice& lattice) {
     std::int32_t count = 0;
     for (int i = 1; i <= lattice.width; ++i)
-        for (int j = 1; j <= lattice.height; ++j) count += spin(lattice, i, j);
+        for (int j = 1; j <= lattice.height; ++j)
+            count += spin(lattice, i, j);
     const double half = siteCount(lattice) * 0.5;
     return (count - half) / half;
 }
