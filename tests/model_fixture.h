@@ -39,7 +39,7 @@ class ModelFixture : public ::testing::Test {
     }
 
     // The counters as a run start leaves them.
-    void startCounting(int measurementsPerMcs, int runLengthMcs = 1000000) {
+    void startCounting(int measurementsPerMcs, int runLengthMcs = 1000) {
         const int sites = siteCount(model.lattice);
         model.params.measurementsPerMcs = measurementsPerMcs;
         model.params.runLengthMcs = runLengthMcs;
