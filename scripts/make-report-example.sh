@@ -7,7 +7,7 @@
 # Usage: scripts/make-report-example.sh [build-directory]
 set -eu
 top="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$top/build}"
+build="$(cd "${1:-$top/build}" && pwd)"
 for binary in "$build/ferokin" "$build/report/ferokin-report"; do
     [ -x "$binary" ] || { echo "make-report-example: $binary not built" >&2; exit 2; }
 done

@@ -9,7 +9,7 @@ set -eu
 top="$(cd "$(dirname "$0")/.." && pwd)"
 install=no
 [ "${1:-}" = "--install" ] && { install=yes; shift; }
-build="${1:-$top/build}"
+build="$(cd "${1:-$top/build}" && pwd)"
 (cd "$build" && cpack -G DEB >/dev/null 2>&1)
 package="$(ls "$build"/ferokin_*.deb | head -n 1)"
 work="$(mktemp -d "${TMPDIR:-/tmp}/ferokin-package.XXXXXX")"

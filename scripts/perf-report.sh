@@ -7,7 +7,7 @@
 # Usage: scripts/perf-report.sh [build-directory]
 set -eu
 top="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$top/build}"
+build="$(cd "${1:-$top/build}" && pwd)"
 binary="$build/ferokin"
 bench="$build/bench/ferokin_bench"
 ticks=$(getconf CLK_TCK)

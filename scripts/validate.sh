@@ -22,7 +22,7 @@
 # Usage: scripts/validate.sh [build-directory]   (exit status 1 if any check fails)
 set -eu
 top="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$top/build}"
+build="$(cd "${1:-$top/build}" && pwd)"
 binary="$build/ferokin"
 reference="$top/tests/data/exact-ising.csv"
 [ -x "$binary" ] || { echo "validate: $binary not built" >&2; exit 2; }
