@@ -29,7 +29,10 @@ cpu_share() {
 }
 
 echo "== benchmarks"
-"$bench" --benchmark_min_time=0.5 2>/dev/null | tee "$work/bench.txt"
+# Interleaved repetitions, medians: the machine may be shared, and the order of the
+# benchmarks should not decide which one runs on a quiet core.
+"$bench" --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true 2>/dev/null | grep -E "^Benchmark|^-|_median"
 
 printf '100 100\n1\n0.0\n2.269 0.0\n25000 0 1\nMAN\n' >"$work/ferokin.inp"
 cd "$work"
