@@ -20,6 +20,12 @@ inline void drawAnalysisFrame(GraphicsServices& services) {
     services.drawRectangle(RectangleMode::Border, 220, 49, 621, 371);
 }
 
+// Blanks the inside of the plot frame before a plot is drawn (anew).
+inline void clearPlot(GraphicsServices& services) {
+    services.setColor(0);
+    services.drawRectangle(RectangleMode::Filled, 221, 50, 620, 370);
+}
+
 inline void drawReturnHint(GraphicsServices& services) {
     services.setTextColor(15);
     services.setTextPosition(28, 40);

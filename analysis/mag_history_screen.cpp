@@ -26,8 +26,7 @@ int curveY(float value) {
 void drawWindow(GraphicsServices& services, const MagHistory& history,
                 std::int32_t measurementCount, std::int32_t measurementsPerMcs,
                 const RunSummary& summary, std::int32_t windowStart) {
-    services.setColor(0);
-    services.drawRectangle(RectangleMode::Filled, 221, 50, 620, 370);
+    clearPlot(services);
     services.setTextColor(9);
     services.setTextPosition(3, 29);
     services.outText("2000 pkt od ");

@@ -78,8 +78,7 @@ SpatialCorrelation computeSpatialCorrelation(const Lattice& lattice, double magn
 void showSpatialCorrelation(GraphicsServices& services, const Lattice& lattice,
                             double magnetization, CorrelationDirection direction) {
     drawAnalysisFrame(services);
-    services.setColor(0);
-    services.drawRectangle(RectangleMode::Filled, 221, 50, 620, 370);
+    clearPlot(services);
     services.setColor(10);
     services.moveTo(220, 210);
     services.lineTo(620, 210);

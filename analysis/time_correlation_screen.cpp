@@ -83,8 +83,7 @@ double lagSum(const MagHistory& history, const PartnerTable& table, std::int32_t
 void drawCorrelation(GraphicsServices& services, const MagHistory& history,
                      std::int32_t measurementCount, std::int32_t measurementsPerMcs,
                      std::int32_t lagStep) {
-    services.setColor(0);
-    services.drawRectangle(RectangleMode::Filled, 221, 50, 620, 370);
+    clearPlot(services);
     services.setTextColor(9);
     services.setTextPosition(3, 33);
     services.outText("400 pkt");
