@@ -13,6 +13,7 @@
 
 #include "display/palette.h"
 #include "display/png_image.h"
+#include "sdl_events.h"
 #include "test_support.h"
 
 namespace ferokin {
@@ -70,22 +71,6 @@ int shownColour(SDL_Window* window, int x, int y) {
 void push(const SDL_Event& event) {
     SDL_Event copy = event;
     ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
-}
-
-SDL_Event keyDown(SDL_Keycode key) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
-    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    return event;
-}
-
-SDL_Event textInput(const char* text) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    std::strncpy(event.text.text, text, sizeof event.text.text - 1);
-    return event;
 }
 
 // The offscreen driver, asked for explicitly, runs the window without a display.
