@@ -28,8 +28,8 @@ void prepare(Model& model) {
     model.params.externalField = 0.0;
     model.params.coupling2 = 2;
     model.params.measurementsPerMcs = 1;
-    model.generatorA.state = 0.0;
-    model.generatorB.state = 0.0;
+    model.seedingCount = 0;
+    seedGenerators(model.generatorA, model.generatorB, 0, 0);
     fillInitialLattice(model.lattice, model.generatorA, 0.5);
     rebuildFlipTable(model.flipTable, model.params);
     model.counters.runAttempts = 2000000000;
@@ -67,9 +67,7 @@ void BM_BareLoopUpdateStep(benchmark::State& state) {
     double table[5];
     for (int n = 0; n < 5; ++n)
         table[n] = start.flipTable.upProbability[n];
-    double xa = start.generatorA.state, xb = start.generatorB.state;
-    const double aA = 1366.0, cA = 150889.0, mA = 714025.0, rA = 1.4005111865831029e-06;
-    const double aB = 24298.0, cB = 99991.0, mB = 199017.0, rB = 5.024696382721074e-06;
+    pcg64 engineA = start.generatorA.engine, engineB = start.generatorB.engine;
     std::int32_t attempts = 0;
     // The sizes are read at run time, as the program reads them from its file; as
     // constants they would turn the divisions into multiplications.
@@ -80,18 +78,15 @@ void BM_BareLoopUpdateStep(benchmark::State& state) {
 
     for (auto _ : state) {
         for (int step = 0; step < siteTotal; ++step) {
-            double y = xa * aA + cA;
-            xa = y - static_cast<double>(static_cast<std::int64_t>(y * rA)) * mA;
-            const std::int32_t k =
-                static_cast<std::int32_t>(xa * rA * static_cast<double>(siteTotal));
+            const double u = static_cast<double>(engineA() >> 11) * 0x1.0p-53;
+            const std::int32_t k = static_cast<std::int32_t>(u * static_cast<double>(siteTotal));
             const int i = k % width + 1, j = k / width + 1;
             const int ip = i == width ? 1 : i + 1, im = i == 1 ? width : i - 1;
             const int jp = j == height ? 1 : j + 1, jm = j == 1 ? height : j - 1;
             const std::int32_t n = bareCells[ip - 1][j - 1] + bareCells[im - 1][j - 1] +
                                    bareCells[i - 1][jp - 1] + bareCells[i - 1][jm - 1];
-            y = xb * aB + cB;
-            xb = y - static_cast<double>(static_cast<std::int64_t>(y * rB)) * mB;
-            const std::int32_t s = xb * rB > table[n] ? 0 : 1;
+            const double v = static_cast<double>(engineB() >> 11) * 0x1.0p-53;
+            const std::int32_t s = v > table[n] ? 0 : 1;
             if (s != bareCells[i - 1][j - 1]) {
                 bareCells[i - 1][j - 1] = s;
                 const std::uint8_t colour = s == 1 ? 12 : 0;

@@ -2,6 +2,7 @@
 // All of the program's state, in one record that the program allocates statically.
 #include "control/measurement_stores.h"
 #include "control/parameter_file.h"
+#include "control/run_pace.h"
 #include "control/trace_file.h"
 #include "model/model_state.h"
 
@@ -14,6 +15,7 @@ struct ProgramState {
     RunSummary summary;
     ParameterFile parameterFile;
     TraceFile traceFile;
+    RunPace pace;
 };
 
 } // namespace ferokin

@@ -22,6 +22,7 @@ void startRun(ProgramState& state, GraphicsServices& services) {
     counters.runAttempts = model.params.runLengthMcs * model.lattice.width * model.lattice.height;
     counters.measurementInterval = n / model.params.measurementsPerMcs;
     seedFromClock(model, services);
+    startPacing(state.pace, services);
     if (counters.clearOnRunStart) {
         clearStatistics(state.history, state.histogram, model.statistics, services);
         counters.clearOnRunStart = false;
@@ -76,6 +77,9 @@ MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices& servic
     model.observables.energy = measureEnergy(model.lattice, model.params.coupling2);
     addSample(state.history, model.statistics, model.observables.magnetization,
               model.observables.energy);
+    // A batch run goes as fast as the machine; a run watched from the menu keeps to
+    // one measurement per hundredth of a second.
+    if (!isBatchMode(model.params)) paceMeasurement(state.pace, services);
     seedFromClock(model, services);
 
     const int key = services.pollKey();

@@ -18,7 +18,8 @@ enum class MeasurementOutcome {
     LoopTest,
 };
 
-// Status row, bar, histogram, sample, reseeding and at most one key.
+// Status row, bar, histogram, sample, the pace (menu runs only), reseeding and at
+// most one key.
 MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices& services);
 
 // Repeats update attempts and measurement steps until the run ends, by its length,

@@ -4,10 +4,9 @@
 
 namespace ferokin {
 
-// Seeds both generators from the time of day. When the clock still shows the value
-// of the previous seeding it first waits (through the services, so the window stays
-// live) until the clock moves on: two seedings from one clock value would replay the
-// same random stream.
+// Seeds both generators from the time of day and the number of seedings so far, and
+// counts this one. It never waits: the seeding number keeps two seedings within one
+// hundredth apart.
 void seedFromClock(Model& model, GraphicsServices& services);
 
 } // namespace ferokin

@@ -44,11 +44,10 @@ struct Model {
     RunCounters counters;
     Observables observables;
     RunStatistics statistics;
-    RandomGenerator generatorA = generatorAConstants;
-    RandomGenerator generatorB = generatorBConstants;
-    // Clock reading (hundredths since midnight) of the last seeding; -1 before the
-    // first. Seeding waits for the clock to move on from it.
-    std::int32_t lastSeedingTime = -1;
+    RandomGenerator generatorA;
+    RandomGenerator generatorB;
+    // Seedings made so far in this execution: the seeding number of the next one.
+    std::uint64_t seedingCount = 0;
     // p = (1 + m0) / 2 from the file's initial magnetization, used by the initial fill.
     double initialUpProbability = 0.0;
 };

@@ -1,43 +1,46 @@
 #pragma once
-// The two linear congruential generators, with their states as whole numbers held in
-// doubles. The arithmetic is fixed to the last bit, so that a seeding always gives
-// the same stream.
+// The two random generators: generatorA chooses sites and fills the initial lattice,
+// generatorB decides acceptance. Each is a stream of PCG's pcg64 (O'Neill's
+// permuted congruential generator, 128-bit state, 64-bit output): heat-bath sampling
+// needs numbers whose fluctuations are as random as their averages, and short
+// congruential generators get the averages right but the spread of the energy, and
+// so the specific heat, a quarter too small.
 #include <cstdint>
+
+#include <pcg_random.hpp>
 
 namespace ferokin {
 
 struct RandomGenerator {
-    double multiplier; // a
-    double increment;  // c
-    double modulus;    // m
-    double reciprocal; // the double nearest 1/m, slightly above it: reduces and scales
-    double state;      // x, a whole number in 0..m-1
+    pcg64 engine; // one stream of pcg64; reseeded by seedGenerators
 };
 
-// Chooses sites and fills the initial lattice.
-inline constexpr RandomGenerator generatorAConstants{1366.0, 150889.0, 714025.0,
-                                                     1.4005111865831029e-06, 0.0};
-// Decides acceptance.
-inline constexpr RandomGenerator generatorBConstants{24298.0, 99991.0, 199017.0,
-                                                     5.024696382721074e-06, 0.0};
-
-// x := y mod m for a whole y below 2^53, by the reciprocal, exactly.
-inline double reduceModulo(const RandomGenerator& g, double y) {
-    const double q = static_cast<double>(static_cast<std::int64_t>(y * g.reciprocal));
-    return y - q * g.modulus;
-}
-
-// Advances the state and returns u with 0 <= u < 1. The result is x times the
-// reciprocal, not x divided by m: the two differ in the last bit for many states.
+// Advances the generator and returns u with 0 <= u < 1: the top 53 bits of one
+// 64-bit output, so that u carries as many random bits as a double can hold.
 inline double nextUniform(RandomGenerator& g) {
-    g.state = reduceModulo(g, g.state * g.multiplier + g.increment);
-    return g.state * g.reciprocal;
+    return static_cast<double>(g.engine() >> 11) * 0x1.0p-53;
 }
 
-// Sets both states from t, the time of day in hundredths of a second.
-inline void seedGenerators(RandomGenerator& a, RandomGenerator& b, std::int32_t t) {
-    a.state = reduceModulo(a, static_cast<double>(t));
-    b.state = reduceModulo(b, 3.0 * static_cast<double>(t));
+// Sets both generators from a seed (the time of day in hundredths, as the program
+// reads it) and the number of seedings made before this one in this execution, so
+// that two seedings never start the same streams, even from one clock reading, and
+// one pair (seed, seeding number) gives the same streams on every machine.
+//
+// A third pcg64, started from the pair, draws the two starting states: the
+// generators then start from unrelated states on streams 2n and 2n + 1, never from
+// states that differ by a fixed pattern, which would correlate PCG streams.
+inline void seedGenerators(RandomGenerator& a, RandomGenerator& b, std::uint64_t seed,
+                           std::uint64_t seedingNumber) {
+    pcg64 seeder(seed, seedingNumber);
+    const auto draw128 = [&seeder] {
+        const pcg_extras::pcg128_t high = seeder();
+        return high << 64 | seeder();
+    };
+    const pcg_extras::pcg128_t stateA = draw128();
+    const pcg_extras::pcg128_t stateB = draw128();
+    const pcg_extras::pcg128_t stream = static_cast<pcg_extras::pcg128_t>(seedingNumber) << 1;
+    a.engine = pcg64(stateA, stream);
+    b.engine = pcg64(stateB, stream | 1);
 }
 
 } // namespace ferokin

@@ -2,7 +2,7 @@
 # Installs the Debian packages ferokin needs to build, run and test; installs only
 # what is missing, so a second run is quick.
 set -eu
-packages="build-essential cmake pkg-config libsdl2-dev libpng-dev unifont libgtest-dev
+packages="build-essential cmake pkg-config libsdl2-dev libpng-dev libpcg-cpp-dev unifont libgtest-dev
   libbenchmark-dev clang libclang-rt-14-dev clang-format xvfb xdotool"
 missing=""
 for p in $packages; do

@@ -2,90 +2,96 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "display/memory_screen.h"
 
 namespace ferokin {
 namespace {
 
+// The first two draws of each generator, taken from copies.
+std::vector<double> firstDraws(RandomGenerator a, RandomGenerator b) {
+    return {nextUniform(a), nextUniform(a), nextUniform(b), nextUniform(b)};
+}
+
 class ClockSeedingTest : public ::testing::Test {
   protected:
     std::int32_t clock() { return hundredthsSinceMidnight(screen.readClock()); }
+    std::vector<double> modelDraws() const {
+        return firstDraws(model.generatorA, model.generatorB);
+    }
     Model model;
     MemoryScreen screen;
 };
 
-TEST_F(ClockSeedingTest, SeedsBothGeneratorsFromTheTimeOfDay) {
+// Seeding reads the clock and numbers the seedings; it never waits for the clock.
+TEST_F(ClockSeedingTest, SeedsFromTheClockReadingAndTheSeedingNumber) {
     struct Case {
         ClockTime time;
-        double stateA, stateB;
+        std::uint64_t seedingNumber;
     };
-    const Case cases[] = {
-        {{0, 0, 0, 0}, 0.0, 0.0},
-        {{23, 59, 59, 99}, 71699.0, 47787.0},
-        {{0, 0, 1, 5}, 105.0, 315.0},
-    };
+    const Case cases[] = {{{0, 0, 0, 0}, 0}, {{23, 59, 59, 99}, 1}, {{0, 0, 1, 5}, 2}};
     for (const auto& c : cases) {
         screen.setClock(c.time);
         seedFromClock(model, screen);
-        EXPECT_EQ(model.generatorA.state, c.stateA);
-        EXPECT_EQ(model.generatorB.state, c.stateB);
-        EXPECT_EQ(model.lastSeedingTime, hundredthsSinceMidnight(c.time));
-        EXPECT_EQ(clock(), hundredthsSinceMidnight(c.time)); // a new reading: no wait
+        RandomGenerator a, b;
+        seedGenerators(a, b, static_cast<std::uint64_t>(hundredthsSinceMidnight(c.time)),
+                       c.seedingNumber);
+        EXPECT_EQ(modelDraws(), firstDraws(a, b));
+        EXPECT_EQ(model.seedingCount, c.seedingNumber + 1);
+        EXPECT_EQ(clock(), hundredthsSinceMidnight(c.time)); // no wait
     }
 }
 
-// Two seedings from one reading would replay the same stream, so the second one waits
-// for the next hundredth.
-TEST_F(ClockSeedingTest, ASecondSeedingInTheSameHundredthWaitsForTheNext) {
+// Measurements can come many times within one hundredth: every seeding there must
+// start new streams, or successive measurement intervals would replay the same sites
+// and acceptance numbers.
+TEST_F(ClockSeedingTest, SeedingsAtOneClockReadingGiveDifferentStreams) {
     screen.setClock({10, 20, 30, 40});
-    const std::int32_t t = clock();
-    seedFromClock(model, screen);
-    const double firstA = nextUniform(model.generatorA);
-    const double firstB = nextUniform(model.generatorB);
-
-    seedFromClock(model, screen);
-    EXPECT_EQ(clock(), t + 1);
-    EXPECT_EQ(model.lastSeedingTime, t + 1);
-    EXPECT_EQ(model.generatorA.state, static_cast<double>((t + 1) % 714025));
-    EXPECT_EQ(model.generatorB.state, static_cast<double>(3 * (t + 1) % 199017));
-    EXPECT_NE(nextUniform(model.generatorA), firstA);
-    EXPECT_NE(nextUniform(model.generatorB), firstB);
-}
-
-TEST_F(ClockSeedingTest, WaitingAcrossMidnightSeedsFromTheNewDay) {
-    screen.setClock({23, 59, 59, 99});
-    seedFromClock(model, screen);
-    seedFromClock(model, screen);
-    EXPECT_EQ(clock(), 0);
-    EXPECT_EQ(model.lastSeedingTime, 0);
-    EXPECT_EQ(model.generatorA.state, 0.0);
-    EXPECT_EQ(model.generatorB.state, 0.0);
-}
-
-// A clock that never moves on: only a quit request can end the wait.
-class StoppedClock final : public GraphicsServices {
-  public:
-    int setVideoMode() override { return 1; }
-    void restoreVideoMode() override {}
-    int pollKey() override { return 0; }
-    ClockTime readClock() override { return {12, 0, 0, 0}; }
-    void waitForInput() override {}
-    void waitForClockTick() override {
-        if (++ticks == 1000) quit = true;
+    std::vector<std::vector<double>> seen;
+    for (int k = 0; k < 5; ++k) {
+        seedFromClock(model, screen);
+        const auto draws = modelDraws();
+        EXPECT_NE(draws[0], draws[2]); // site and acceptance streams differ too
+        for (const auto& earlier : seen)
+            EXPECT_NE(draws, earlier) << "seeding " << k;
+        seen.push_back(draws);
     }
-    bool quitRequested() override { return quit; }
-    int ticks = 0;
-    bool quit = false;
-};
+    EXPECT_EQ(clock(), hundredthsSinceMidnight({10, 20, 30, 40}));
+}
 
-TEST(ClockSeedingQuitTest, AQuitRequestEndsTheWaitForAStoppedClock) {
-    Model model;
-    StoppedClock clock;
-    seedFromClock(model, clock);
-    EXPECT_EQ(clock.ticks, 0);
-    seedFromClock(model, clock);
-    EXPECT_EQ(clock.ticks, 1000);
-    EXPECT_EQ(model.lastSeedingTime, 12 * 360000);
+// A new execution counts its seedings from 0 again, so that one clock reading and
+// one seeding number give one run.
+TEST_F(ClockSeedingTest, TheSameReadingAndSeedingNumberGiveTheSameStreams) {
+    screen.setClock({12, 0, 0, 0});
+    seedFromClock(model, screen);
+    seedFromClock(model, screen);
+    const auto second = modelDraws();
+    Model another;
+    seedFromClock(another, screen);
+    seedFromClock(another, screen);
+    EXPECT_EQ(second, firstDraws(another.generatorA, another.generatorB));
+}
+
+// Site choice on a 100 x 100 lattice, k = trunc(u N), over a thousand seedings at
+// one clock reading: each site about equally often. Streams replayed from seeding to
+// seeding would put each count at a multiple of the number of seedings.
+TEST_F(ClockSeedingTest, SiteChoiceOnAHundredSquareIsUniformAcrossSeedings) {
+    constexpr int sites = 100 * 100, seedings = 1000, drawsPerSeeding = 1000;
+    std::vector<int> chosen(sites, 0);
+    screen.setClock({8, 15, 0, 0});
+    for (int s = 0; s < seedings; ++s) {
+        seedFromClock(model, screen);
+        for (int k = 0; k < drawsPerSeeding; ++k)
+            ++chosen[static_cast<std::size_t>(nextUniform(model.generatorA) * sites)];
+    }
+    const double expected = static_cast<double>(seedings) * drawsPerSeeding / sites;
+    double chiSquare = 0.0;
+    for (const int count : chosen)
+        chiSquare += (count - expected) * (count - expected) / expected;
+    // 9999 degrees of freedom: mean 9999, standard deviation 141.4.
+    EXPECT_NEAR(chiSquare, sites - 1, 5 * std::sqrt(2.0 * (sites - 1)));
 }
 
 } // namespace

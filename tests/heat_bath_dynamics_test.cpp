@@ -1,11 +1,11 @@
 // The heat-bath dynamics sample the Boltzmann distribution: long runs of the update
 // step against exact averages, from the enumeration of all 2^16 states of a 4 x 4
-// torus and from the exact energy of a 32 x 32 torus.
+// torus and from the exact energy and specific heat of a 32 x 32 torus, with the
+// program's own random streams.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,42 +43,55 @@ Estimate batchMeans(const std::vector<double>& samples) {
     return {mean, std::sqrt(spread / (batches - 1) / batches)};
 }
 
+// The specific heat per spin from the energy series, c = N var(e) / T^2, with a
+// jackknife error over the batches: the variance pooled over the whole series, which
+// (unlike the mean of the batches' own variances) is not biased low by batches that
+// are short against the energy's correlation time.
+Estimate specificHeat(const std::vector<double>& energy, int sites, double temperature) {
+    constexpr int batches = 40;
+    const std::size_t length = energy.size() / batches;
+    const auto heatWithout = [&](std::size_t left) {
+        double sum = 0.0, sumSquares = 0.0, count = 0.0;
+        for (std::size_t k = 0; k < batches * length; ++k) {
+            if (k / length == left) continue;
+            sum += energy[k];
+            sumSquares += energy[k] * energy[k];
+            count += 1.0;
+        }
+        const double mean = sum / count;
+        return sites * (sumSquares / count - mean * mean) / (temperature * temperature);
+    };
+    const double all = heatWithout(batches);
+    double spread = 0.0, meanOfLeftOut = 0.0;
+    std::vector<double> leftOut;
+    for (std::size_t b = 0; b < batches; ++b) {
+        leftOut.push_back(heatWithout(b));
+        meanOfLeftOut += leftOut.back() / batches;
+    }
+    for (const double c : leftOut)
+        spread += (c - meanOfLeftOut) * (c - meanOfLeftOut);
+    return {all, std::sqrt(spread * (batches - 1) / batches)};
+}
+
 struct Series {
     std::vector<double> energy, magnetization, absMagnetization;
 };
 
-// Where the random numbers come from.
-enum class Streams {
-    // Before every attempt both generator states are set to a uniformly random state,
-    // so that each draw is uniform over the generator's values and independent of the
-    // others: this tests the update step, not the generators.
-    Mixed,
-    // The paced program's streams: seeded from the clock at the start and after every
-    // measurement, the in-memory clock moving on one hundredth each time.
-    Paced,
-};
-
 class HeatBathDynamicsTest : public ModelFixture {
   protected:
-    // One measurement per MCS, starting from the all-up lattice.
-    Series sample(int side, double temperature, double field, int warmUp, int measurements,
-                  Streams streams) {
+    // One measurement per MCS, starting from the all-up lattice, with the program's
+    // own streams: seeded from the clock at the start and after every measurement.
+    // The clock stands still, as it nearly does for a fast batch run, so every
+    // seeding after the first shares its clock reading with the others.
+    Series sample(int side, double temperature, double field, int warmUp, int measurements) {
         setUniformLattice(side, side, 1);
         setPhysics(temperature, field, 1);
         startCounting(1, warmUp + measurements + 1);
         screen.setClock({9, 30, 0, 0});
         seedFromClock(model, screen);
-        std::mt19937_64 mixer(20240601u);
-        std::uniform_int_distribution<int> stateA(0, 714024), stateB(0, 199016);
         Series series;
         for (int k = 0; k < warmUp + measurements; ++k) {
-            bool measurementPoint = false;
-            while (!measurementPoint) {
-                if (streams == Streams::Mixed) {
-                    model.generatorA.state = stateA(mixer);
-                    model.generatorB.state = stateB(mixer);
-                }
-                measurementPoint = updateStep(model, screen);
+            while (!updateStep(model, screen)) {
             }
             if (k >= warmUp) {
                 const double m = measureMagnetization(model.lattice);
@@ -86,7 +99,7 @@ class HeatBathDynamicsTest : public ModelFixture {
                 series.magnetization.push_back(m);
                 series.absMagnetization.push_back(std::fabs(m));
             }
-            if (streams == Streams::Paced) seedFromClock(model, screen);
+            seedFromClock(model, screen);
         }
         return series;
     }
@@ -94,6 +107,7 @@ class HeatBathDynamicsTest : public ModelFixture {
 
 struct ExactAverages {
     double energy, absMagnetization, magnetization; // per spin
+    double specificHeat;                            // per spin, N var(e) / T^2
 };
 
 // The 4 x 4 torus with J = 1, from the number of states at each bond sum and spin sum.
@@ -115,7 +129,7 @@ ExactAverages exactOnFourByFour(double temperature, double field) {
         }
         return counts;
     }();
-    double z = 0.0, e = 0.0, absM = 0.0, m = 0.0;
+    double z = 0.0, e = 0.0, eSquared = 0.0, absM = 0.0, m = 0.0;
     for (int bonds = -32; bonds <= 32; ++bonds)
         for (int spins = -16; spins <= 16; ++spins) {
             const double count =
@@ -125,26 +139,33 @@ ExactAverages exactOnFourByFour(double temperature, double field) {
             const double w = count * std::exp((bonds - 32 + field * (spins - 16)) / temperature);
             z += w;
             e += w * (-bonds / 16.0);
+            eSquared += w * (bonds / 16.0) * (bonds / 16.0);
             absM += w * std::fabs(spins / 16.0);
             m += w * (spins / 16.0);
         }
-    return {e / z, absM / z, m / z};
+    const double heat = 16.0 * (eSquared / z - (e / z) * (e / z)) / (temperature * temperature);
+    return {e / z, absM / z, m / z, heat};
 }
 
-double referenceEnergy(int side, double temperature) {
+struct TorusReference {
+    double energy, specificHeat; // per spin, exact for the finite torus (Kaufman)
+};
+
+TorusReference exactOnTorus(int side, double temperature) {
     std::ifstream file(std::string(FEROKIN_REFERENCE_DIR) + "/exact-ising.csv");
     std::string line;
     std::getline(file, line); // the column names
     while (std::getline(file, line)) {
         std::istringstream fields(line);
-        std::string l, t, e;
-        std::getline(fields, l, ',');
-        std::getline(fields, t, ',');
-        std::getline(fields, e, ',');
-        if (std::stoi(l) == side && std::stod(t) == temperature) return std::stod(e);
+        // L, T, e_L, e_inf, m_Yang, c_L, c_inf
+        std::vector<std::string> columns;
+        for (std::string column; std::getline(fields, column, ',');)
+            columns.push_back(column);
+        if (std::stoi(columns[0]) == side && std::stod(columns[1]) == temperature)
+            return {std::stod(columns[2]), std::stod(columns[5])};
     }
-    ADD_FAILURE() << "no exact energy for L = " << side << ", T = " << temperature;
-    return 0.0;
+    ADD_FAILURE() << "no exact values for L = " << side << ", T = " << temperature;
+    return {0.0, 0.0};
 }
 
 struct FourByFourCase {
@@ -165,6 +186,9 @@ void expectFourByFourAverages(const Series& series, const FourByFourCase& c) {
     ASSERT_LT(absM.standardError, 0.002);
     EXPECT_NEAR(e.mean, exact.energy, 4 * e.standardError);
     EXPECT_NEAR(absM.mean, exact.absMagnetization, 4 * absM.standardError);
+    const Estimate heat = specificHeat(series.energy, 16, c.temperature);
+    ASSERT_LT(heat.standardError, 0.02 * exact.specificHeat);
+    EXPECT_NEAR(heat.mean, exact.specificHeat, 4 * heat.standardError);
     if (c.field != 0.0) {
         const Estimate m = batchMeans(series.magnetization);
         ASSERT_LT(m.standardError, 0.01);
@@ -175,40 +199,24 @@ void expectFourByFourAverages(const Series& series, const FourByFourCase& c) {
 TEST_F(HeatBathDynamicsTest, FourByFourMatchesExactEnumeration) {
     for (const auto& c : fourByFourCases) {
         SCOPED_TRACE(testing::Message() << "T = " << c.temperature << ", H = " << c.field);
-        expectFourByFourAverages(sample(4, c.temperature, c.field, 1000, 200000, Streams::Mixed),
-                                 c);
+        expectFourByFourAverages(sample(4, c.temperature, c.field, 1000, 200000), c);
     }
 }
 
-TEST_F(HeatBathDynamicsTest, ThirtyTwoSquareMatchesTheExactEnergy) {
+// The energy and its fluctuations on a lattice large enough for the generators'
+// faults to show: short, regular streams gave the specific heat a quarter too small.
+TEST_F(HeatBathDynamicsTest, ThirtyTwoSquareMatchesTheExactEnergyAndSpecificHeat) {
     for (const double temperature : {2.0, 3.0}) {
         SCOPED_TRACE(testing::Message() << "T = " << temperature);
-        const Estimate e =
-            batchMeans(sample(32, temperature, 0.0, 500, 20000, Streams::Mixed).energy);
+        const TorusReference exact = exactOnTorus(32, temperature);
+        const Series series = sample(32, temperature, 0.0, 500, 20000);
+        const Estimate e = batchMeans(series.energy);
         ASSERT_LT(e.standardError, 0.002);
-        EXPECT_NEAR(e.mean, referenceEnergy(32, temperature), 4 * e.standardError);
+        EXPECT_NEAR(e.mean, exact.energy, 4 * e.standardError);
+        const Estimate heat = specificHeat(series.energy, 32 * 32, temperature);
+        ASSERT_LT(heat.standardError, 0.05 * exact.specificHeat);
+        EXPECT_NEAR(heat.mean, exact.specificHeat, 4 * heat.standardError);
     }
-}
-
-// The program's own streams: seeded from the clock at run start and after every
-// measurement, one new clock value each time, as the paced program seeds them.
-// Several intervals seeded from one clock value (the replayed streams the pacing
-// prevents) put the energy at T = 2 near -1.72; paced, T = 2 agrees with the exact value within
-// statistical error. At T = 3 the specified generators leave a bias of their own of
-// about 0.5 % on this lattice (-0.8129 +- 0.0009 against -0.8173 in 20000 MCS, about
-// five standard errors): generatorB's short, regular stream is not fine enough for
-// the acceptance draws, and the draws of successive intervals are fixed shifts of
-// each other. It shrinks with the lattice (0.03 % on 100 x 100) and would only go
-// with other generators, which would change every specified sequence; so at T = 3
-// the test holds the paced streams to 1 % and says so.
-TEST_F(HeatBathDynamicsTest, PacedStreamsOnThirtyTwoSquare) {
-    const Estimate atTwo = batchMeans(sample(32, 2.0, 0.0, 500, 20000, Streams::Paced).energy);
-    ASSERT_LT(atTwo.standardError, 0.002);
-    EXPECT_NEAR(atTwo.mean, referenceEnergy(32, 2.0), 4 * atTwo.standardError);
-
-    const Estimate atThree = batchMeans(sample(32, 3.0, 0.0, 500, 20000, Streams::Paced).energy);
-    const double exactAtThree = referenceEnergy(32, 3.0);
-    EXPECT_NEAR(atThree.mean, exactAtThree, 0.01 * std::fabs(exactAtThree));
 }
 
 } // namespace

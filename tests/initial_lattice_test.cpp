@@ -31,8 +31,8 @@ TEST(InitialLatticeTest, ExtremeMagnetizationsGiveUniformLattices) {
     lattice->width = 100;
     lattice->height = 100;
     for (const auto& c : cases) {
-        RandomGenerator generator = generatorAConstants;
-        generator.state = 12345.0;
+        RandomGenerator generator, unused;
+        seedGenerators(generator, unused, 12345, 0);
         fillInitialLattice(*lattice, generator, upProbabilityFor(c.m0));
         EXPECT_EQ(upSpins(*lattice), c.expectedUp) << "m0 = " << c.m0;
     }
@@ -44,14 +44,14 @@ TEST(InitialLatticeTest, EachSiteGetsItsDrawInColumnOrder) {
     auto lattice = std::make_unique<Lattice>();
     lattice->width = 3;
     lattice->height = 5;
-    RandomGenerator generator = generatorAConstants;
-    generator.state = 4711.0;
+    RandomGenerator generator, unused;
+    seedGenerators(generator, unused, 4711, 0);
     RandomGenerator replay = generator;
     fillInitialLattice(*lattice, generator, 0.5);
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 5; ++j)
             EXPECT_EQ(spin(*lattice, i, j), nextUniform(replay) < 0.5 ? 1 : 0) << i << "," << j;
-    EXPECT_EQ(generator.state, replay.state); // one draw per site, no more
+    EXPECT_EQ(nextUniform(generator), nextUniform(replay)); // one draw per site, no more
     // Nothing outside the used block is touched.
     EXPECT_EQ(lattice->cells[3][0], 0);
     EXPECT_EQ(lattice->cells[0][5], 0);
@@ -62,12 +62,13 @@ TEST(InitialLatticeTest, ADrawEqualToTheProbabilityGivesSpinDown) {
     auto lattice = std::make_unique<Lattice>();
     lattice->width = 1;
     lattice->height = 1;
-    RandomGenerator generator = generatorAConstants;
-    RandomGenerator replay = generator;
+    RandomGenerator start, unused;
+    seedGenerators(start, unused, 1, 0);
+    RandomGenerator generator = start, replay = start;
     const double u = nextUniform(replay);
     fillInitialLattice(*lattice, generator, u);
     EXPECT_EQ(spin(*lattice, 1, 1), 0);
-    generator.state = 0.0;
+    generator = start;
     fillInitialLattice(*lattice, generator, std::nextafter(u, 1.0));
     EXPECT_EQ(spin(*lattice, 1, 1), 1);
 }
@@ -76,7 +77,8 @@ TEST(InitialLatticeTest, HalfUpGivesAboutHalfTheSitesUp) {
     auto lattice = std::make_unique<Lattice>();
     lattice->width = 100;
     lattice->height = 100;
-    RandomGenerator generator = generatorAConstants;
+    RandomGenerator generator, unused;
+    seedGenerators(generator, unused, 8639999, 7);
     fillInitialLattice(*lattice, generator, upProbabilityFor(0.0));
     EXPECT_NEAR(upSpins(*lattice), 5000, 4 * 50); // four binomial standard deviations
 }

@@ -9,7 +9,7 @@
 #include "analysis_screen_support.h"
 #include "display/nint.h"
 #include "golden.h"
-#include "model/random_generator.h"
+#include "random_draws.h"
 
 namespace ferokin {
 namespace {
@@ -170,13 +170,12 @@ TEST(MagHistoryScreen, ReturnsOnAQuitRequest) {
 TEST(MagHistoryScreen, Golden) {
     // A noisy relaxation from +1 towards a fluctuating state near 0.3.
     auto history = std::make_unique<MagHistory>();
-    RandomGenerator g = generatorAConstants;
-    g.state = 12345.0;
+    FixtureUniforms g{12345};
     double m = 1.0;
     const int n = 3600;
     double sum = 0.0, sumSquares = 0.0;
     for (int k = 1; k <= n; ++k) {
-        m += 0.02 * (0.3 - m) + 0.12 * (nextUniform(g) - 0.5);
+        m += 0.02 * (0.3 - m) + 0.12 * (g.next() - 0.5);
         m = std::fmax(-1.0, std::fmin(1.0, m));
         history->values[k - 1] = static_cast<float>(m);
         sum += m;

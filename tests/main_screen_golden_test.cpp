@@ -28,7 +28,7 @@ class MainScreenPicture : public ::testing::Test {
 };
 
 TEST_F(MainScreenPicture, FullLatticeGolden) {
-    fillRandomLattice(model->lattice, 100, 100, 0.35, 12345.0);
+    fillRandomLattice(model->lattice, 100, 100, 0.35, 12345);
     model->params.temperature = 2.269;
     model->params.externalField = 0.05;
     model->params.runLengthMcs = 1000;
@@ -42,7 +42,7 @@ TEST_F(MainScreenPicture, FullLatticeGolden) {
 }
 
 TEST_F(MainScreenPicture, SmallWideLatticeGolden) {
-    fillRandomLattice(model->lattice, 23, 7, 0.7, 999.0);
+    fillRandomLattice(model->lattice, 23, 7, 0.7, 999);
     model->params.temperature = 12.5;
     model->params.externalField = -0.125;
     model->params.runLengthMcs = 99999;

@@ -251,6 +251,36 @@ TEST_F(ProgramFlow, QuitRequestDuringARunWritesTheRecordAndEndsInOrder) {
     EXPECT_FALSE(screen->videoModeActive());
 }
 
+// A run watched from the menu takes one measurement per hundredth of the clock; a
+// batch run never waits for it, and a batch file left by "m" is back to the menu's
+// pace. (The in-memory clock moves only when the program waits for it.)
+TEST_F(ProgramFlow, MenuRunsArePacedByTheClockAndBatchRunsAreNot) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string keys; // '.' an empty poll
+        int records, clockAdvance;
+    };
+    const Case cases[] = {
+        {"batch", header("1000 0 1", "AUT") + "-1 0 0 0\n", "", 1, 0},
+        {"menu", header("50 0 1", "MAN"), "r" + std::string(50, '.'), 1, 50},
+        {"batch left by m", header("30 0 1", "AUT") + "2.5 0 30 0\n-1 0 0 0\n",
+         "mr" + std::string(30, '.'), 2, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        for (const char key : c.keys)
+            screen->pressKey(key == '.' ? 0 : key);
+        screen->setClock({11, 0, 0, 0});
+        EXPECT_EQ(run(c.file), 0) << errors;
+        EXPECT_EQ(records().size(), static_cast<std::size_t>(c.records));
+        EXPECT_EQ(hundredthsSinceMidnight(screen->readClock()) -
+                      hundredthsSinceMidnight({11, 0, 0, 0}),
+                  c.clockAdvance);
+    }
+}
+
 TEST_F(ProgramFlow, RunEndingRightAfterAClearReportsZeros) {
     EXPECT_EQ(run(header("5 5 1", "AUT") + "-1 0 0 0\n"), 0);
     ASSERT_EQ(records().size(), 1u);

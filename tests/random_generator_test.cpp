@@ -6,100 +6,78 @@
 #include <cstdint>
 #include <vector>
 
+#include "random_draws.h"
+
 namespace ferokin {
 namespace {
 
-struct GeneratorCase {
-    const char* name;
-    RandomGenerator constants;
-    std::int64_t a, c, m;
-    int scalingDifferences; // states where x * r and x / m differ in the last bit
-};
-
-const GeneratorCase generatorCases[] = {
-    {"generatorA", generatorAConstants, 1366, 150889, 714025, 164779},
-    {"generatorB", generatorBConstants, 24298, 99991, 199017, 37089},
-};
-
-TEST(RandomGeneratorTest, ReciprocalIsTheNearestDoubleJustAboveOneOverM) {
-    for (const auto& g : generatorCases) {
-        SCOPED_TRACE(g.name);
-        EXPECT_EQ(g.constants.reciprocal, 1.0 / static_cast<double>(g.m));
-        EXPECT_GT(std::fma(g.constants.reciprocal, static_cast<double>(g.m), -1.0), 0.0);
+// The draw is the top 53 bits of the output over 2^53: the largest output stays
+// below 1, and the low bits that a double cannot hold are dropped, not rounded up.
+TEST(RandomGeneratorTest, OutputsMapOntoTheUnitIntervalWithoutReachingOne) {
+    struct Case {
+        std::uint64_t output;
+        double expected;
+    };
+    const Case cases[] = {
+        {0, 0.0},
+        {2047, 0.0},
+        {std::uint64_t{1} << 63, 0.5},
+        {~std::uint64_t{0}, 1.0 - 0x1.0p-53},
+    };
+    RandomGenerator g;
+    for (const auto& c : cases) {
+        setNextOutput(g, c.output);
+        EXPECT_EQ(nextUniform(g), c.expected) << c.output;
     }
 }
 
-// Over the whole cycle the state follows (a x + c) mod m exactly, visits every value
-// once, and the result is x times the reciprocal, not x / m.
-TEST(RandomGeneratorTest, FullPeriodFollowsTheExactRecurrenceAndScalesByTheReciprocal) {
-    for (const auto& g : generatorCases) {
-        SCOPED_TRACE(g.name);
-        RandomGenerator generator = g.constants;
-        std::vector<bool> seen(static_cast<std::size_t>(g.m), false);
-        std::int64_t exact = 0;
-        int differences = 0;
-        bool allMatch = true;
-        for (std::int64_t step = 0; step < g.m; ++step) {
-            const double u = nextUniform(generator);
-            exact = (g.a * exact + g.c) % g.m;
-            const double x = static_cast<double>(exact);
-            allMatch = allMatch && generator.state == x && u == x * g.constants.reciprocal;
-            allMatch = allMatch && u >= 0.0 && u < 1.0 && !seen[static_cast<std::size_t>(exact)];
-            seen[static_cast<std::size_t>(exact)] = true;
-            differences += u != x / static_cast<double>(g.m);
-        }
-        EXPECT_TRUE(allMatch);
-        EXPECT_EQ(generator.state, 0.0); // back where it started after m draws
-        EXPECT_EQ(differences, g.scalingDifferences);
+// Every draw is a whole multiple of 2^-53 and the last of those 53 bits is as often
+// 1 as 0: a generator that filled only 32 bits would leave it 0.
+TEST(RandomGeneratorTest, DrawsCarryFiftyThreeRandomBits) {
+    RandomGenerator a, b;
+    seedGenerators(a, b, 123456, 0);
+    constexpr int draws = 40000;
+    int odd = 0;
+    bool whole = true;
+    for (int k = 0; k < draws; ++k) {
+        const double scaled = std::ldexp(nextUniform(a), 53);
+        whole = whole && scaled == std::floor(scaled);
+        odd += std::fmod(scaled, 2.0) == 1.0;
+    }
+    EXPECT_TRUE(whole);
+    EXPECT_NEAR(odd, draws / 2, 4 * 100); // four binomial standard deviations
+}
+
+// The pair (seed, seeding number) fixes the streams on every machine: these first
+// draws are the same wherever the program is built.
+TEST(RandomGeneratorTest, SeedingGivesTheSameStreamsOnEveryMachine) {
+    struct Case {
+        std::uint64_t seed, seedingNumber;
+        double firstA, firstB;
+    };
+    const Case cases[] = {
+        {0, 0, 0.16524908200296118, 0.69506754306225915},
+        {8639999, 5, 0.12959506449200453, 0.99975846883453501},
+    };
+    for (const auto& c : cases) {
+        RandomGenerator a, b;
+        seedGenerators(a, b, c.seed, c.seedingNumber);
+        EXPECT_EQ(nextUniform(a), c.firstA) << c.seed << ", " << c.seedingNumber;
+        EXPECT_EQ(nextUniform(b), c.firstB) << c.seed << ", " << c.seedingNumber;
     }
 }
 
-TEST(RandomGeneratorTest, ExtremeStatesGiveZeroAndTheLargestValueBelowOne) {
-    for (const auto& g : generatorCases) {
-        SCOPED_TRACE(g.name);
-        RandomGenerator generator = g.constants;
-        // The predecessor of m - 1 and of 0, found by stepping the exact recurrence.
-        std::int64_t x = 0, beforeTop = -1, beforeZero = -1;
-        for (std::int64_t step = 0; step < g.m; ++step) {
-            const std::int64_t next = (g.a * x + g.c) % g.m;
-            if (next == g.m - 1) beforeTop = x;
-            if (next == 0) beforeZero = x;
-            x = next;
-        }
-        generator.state = static_cast<double>(beforeTop);
-        const double top = nextUniform(generator);
-        EXPECT_EQ(top, static_cast<double>(g.m - 1) * g.constants.reciprocal);
-        EXPECT_LT(top, 1.0);
-        generator.state = static_cast<double>(beforeZero);
-        EXPECT_EQ(nextUniform(generator), 0.0);
-    }
-}
-
-TEST(RandomGeneratorTest, MidnightSeedingGivesZeroStatesAndTheKnownFirstDraws) {
-    RandomGenerator a = generatorAConstants, b = generatorBConstants;
-    a.state = 17.0;
-    b.state = 23.0;
-    seedGenerators(a, b, 0);
-    EXPECT_EQ(a.state, 0.0);
-    EXPECT_EQ(b.state, 0.0);
-    EXPECT_EQ(nextUniform(a), 0.21132173243233782);
-    EXPECT_EQ(a.state, 150889.0);
-    EXPECT_EQ(nextUniform(b), 0.5024244160046629);
-    EXPECT_EQ(b.state, 99991.0);
-}
-
-TEST(RandomGeneratorTest, SeedingReducesEveryTimeOfDayExactly) {
-    RandomGenerator a = generatorAConstants, b = generatorBConstants;
-    seedGenerators(a, b, 8639999); // 23:59:59.99
-    EXPECT_EQ(a.state, 71699.0);
-    EXPECT_EQ(b.state, 47787.0);
-    bool allMatch = true;
-    for (std::int32_t t = 0; t < 8640000; ++t) {
-        seedGenerators(a, b, t);
-        allMatch = allMatch && a.state == static_cast<double>(t % 714025) &&
-                   b.state == static_cast<double>((3 * t) % 199017);
-    }
-    EXPECT_TRUE(allMatch);
+// Site choice and acceptance must not echo each other: the two generators of one
+// seeding are uncorrelated, over a long stretch and at the start.
+TEST(RandomGeneratorTest, TheTwoGeneratorsOfOneSeedingAreUncorrelated) {
+    RandomGenerator a, b;
+    seedGenerators(a, b, 4242, 3);
+    constexpr int draws = 100000;
+    double sum = 0.0;
+    for (int k = 0; k < draws; ++k)
+        sum += (nextUniform(a) - 0.5) * (nextUniform(b) - 0.5);
+    // The product has mean 0 and standard deviation 1/12 for independent draws.
+    EXPECT_NEAR(sum / draws, 0.0, 4.0 / 12.0 / std::sqrt(draws));
 }
 
 } // namespace

@@ -104,7 +104,7 @@ void buildLattice(Lattice& lattice, const MainScreenCase& c) {
     if (c.pattern == P::FirstUp)
         for (int n = 0; n < c.firstUp; ++n)
             setSpin(lattice, 1 + n % c.width, 1 + n / c.width, 1);
-    if (c.pattern == P::Random) fillRandomLattice(lattice, c.width, c.height, 0.5, 4711.0);
+    if (c.pattern == P::Random) fillRandomLattice(lattice, c.width, c.height, 0.5, 4711);
 }
 
 class MainScreenTest : public ::testing::TestWithParam<MainScreenCase> {

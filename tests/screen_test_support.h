@@ -8,7 +8,7 @@
 #include "display/framebuffer.h"
 #include "display/glyphs.h"
 #include "model/lattice.h"
-#include "model/random_generator.h"
+#include "random_draws.h"
 
 namespace ferokin {
 
@@ -43,14 +43,14 @@ inline void fillLattice(Lattice& lattice, int width, int height, std::int32_t s)
 }
 
 // Spin up with probability p, from a generator started at `state`.
-inline void fillRandomLattice(Lattice& lattice, int width, int height, double p, double state) {
-    RandomGenerator g = generatorAConstants;
-    g.state = state;
+inline void fillRandomLattice(Lattice& lattice, int width, int height, double p,
+                              std::int64_t state) {
+    FixtureUniforms g{state};
     lattice.width = width;
     lattice.height = height;
     for (int i = 1; i <= width; ++i)
         for (int j = 1; j <= height; ++j)
-            setSpin(lattice, i, j, nextUniform(g) < p ? 1 : 0);
+            setSpin(lattice, i, j, g.next() < p ? 1 : 0);
 }
 
 } // namespace ferokin

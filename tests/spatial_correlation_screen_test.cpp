@@ -9,7 +9,7 @@
 
 #include "analysis_screen_support.h"
 #include "golden.h"
-#include "model/random_generator.h"
+#include "random_draws.h"
 
 namespace ferokin {
 namespace {
@@ -28,10 +28,9 @@ std::unique_ptr<Lattice> makeLattice(int width, int height,
     return lattice;
 }
 
-std::unique_ptr<Lattice> randomLattice(int width, int height, double seed) {
-    RandomGenerator g = generatorAConstants;
-    g.state = seed;
-    return makeLattice(width, height, [&](int, int) { return nextUniform(g) < 0.5 ? 1 : 0; });
+std::unique_ptr<Lattice> randomLattice(int width, int height, std::int64_t seed) {
+    FixtureUniforms g{seed};
+    return makeLattice(width, height, [&](int, int) { return g.next() < 0.5 ? 1 : 0; });
 }
 
 std::unique_ptr<Lattice> checkerboard(int width, int height) {
@@ -68,7 +67,7 @@ class SpatialCorrelationValues : public ::testing::TestWithParam<Size> {};
 
 TEST_P(SpatialCorrelationValues, MatchTheSumOverSitesAndBothPartners) {
     const auto [width, height] = GetParam();
-    const auto lattice = randomLattice(width, height, 1000.0 + width * 101 + height);
+    const auto lattice = randomLattice(width, height, 1000 + width * 101 + height);
     for (const auto direction : {diagonal, axial}) {
         const SpatialCorrelation result = computeSpatialCorrelation(*lattice, 0.1, direction);
         ASSERT_EQ(result.maxOffset, direction == diagonal ? height / 2 : width / 2);
@@ -167,7 +166,7 @@ class SpatialCorrelationBars : public ::testing::TestWithParam<SpanCase> {};
 
 TEST_P(SpatialCorrelationBars, SpanFourPixelsPerOffsetAroundTheCentre) {
     const SpanCase& c = GetParam();
-    const auto lattice = randomLattice(c.size.width, c.size.height, 99.0);
+    const auto lattice = randomLattice(c.size.width, c.size.height, 99);
     ScriptedScreen screen;
     screen->typeKeys(" ");
     showSpatialCorrelation(*screen, *lattice, 0.0, c.direction);
@@ -220,7 +219,7 @@ TEST(SpatialCorrelationScreen, AxialTitle) {
 class SpatialCorrelationLeaving : public ::testing::TestWithParam<char> {};
 
 TEST_P(SpatialCorrelationLeaving, OnSpaceAndBothCasesOfM) {
-    const auto lattice = randomLattice(30, 30, 5.0);
+    const auto lattice = randomLattice(30, 30, 5);
     for (const auto direction : {diagonal, axial}) {
         ScriptedScreen screen;
         paintScreen(*screen, 7);
@@ -238,7 +237,7 @@ TEST_P(SpatialCorrelationLeaving, OnSpaceAndBothCasesOfM) {
 INSTANTIATE_TEST_SUITE_P(Keys, SpatialCorrelationLeaving, ::testing::Values(' ', 'm', 'M'));
 
 TEST(SpatialCorrelationScreen, ReturnsOnAQuitRequest) {
-    const auto lattice = randomLattice(30, 30, 5.0);
+    const auto lattice = randomLattice(30, 30, 5);
     ScriptedScreen screen;
     showSpatialCorrelation(*screen, *lattice, 0.0, axial);
     EXPECT_FALSE(screen.spun());
@@ -247,11 +246,10 @@ TEST(SpatialCorrelationScreen, ReturnsOnAQuitRequest) {
 
 // Domains: a smooth pattern with noise, so that G decays over several sites.
 std::unique_ptr<Lattice> domainLattice() {
-    RandomGenerator g = generatorAConstants;
-    g.state = 2024.0;
+    FixtureUniforms g{2024};
     return makeLattice(60, 60, [&](int i, int j) {
         const double field =
-            std::sin(i / 4.0) + std::cos(j / 5.0 + 0.3 * i / 4.0) + 1.6 * (nextUniform(g) - 0.5);
+            std::sin(i / 4.0) + std::cos(j / 5.0 + 0.3 * i / 4.0) + 1.6 * (g.next() - 0.5);
         return field > 0.2 ? 1 : 0;
     });
 }

@@ -10,20 +10,19 @@
 #include "analysis_screen_support.h"
 #include "display/nint.h"
 #include "golden.h"
-#include "model/random_generator.h"
+#include "random_draws.h"
 
 namespace ferokin {
 namespace {
 
 // A magnetization that relaxes towards `level` with noise: correlated over some tens
 // of samples.
-std::unique_ptr<MagHistory> noisyHistory(int n, double level = 0.2, double seed = 4711.0) {
+std::unique_ptr<MagHistory> noisyHistory(int n, double level = 0.2, std::int64_t seed = 4711) {
     auto history = std::make_unique<MagHistory>();
-    RandomGenerator g = generatorAConstants;
-    g.state = seed;
+    FixtureUniforms g{seed};
     double m = 0.9;
     for (int k = 1; k <= n; ++k) {
-        m += 0.05 * (level - m) + 0.1 * (nextUniform(g) - 0.5);
+        m += 0.05 * (level - m) + 0.1 * (g.next() - 0.5);
         m = std::clamp(m, -1.0, 1.0);
         history->values[k - 1] = static_cast<float>(m);
     }
@@ -309,7 +308,7 @@ TEST(TimeCorrelationScreen, ReturnsOnAQuitRequest) {
 }
 
 TEST(TimeCorrelationScreen, Golden) {
-    const auto history = noisyHistory(20000, 0.3, 777.0);
+    const auto history = noisyHistory(20000, 0.3, 777);
     ScriptedScreen screen;
     screen->typeKeys("+ ");
     showTimeCorrelation(*screen, *history, 20000, 2);

@@ -3,30 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <vector>
 
 #include "model_fixture.h"
+#include "random_draws.h"
 
 namespace ferokin {
 namespace {
-
-// A state from which the generator's next draw satisfies `wanted`.
-double stateBefore(const RandomGenerator& constants, const std::function<bool(double)>& wanted) {
-    for (double s = 0.0; s < constants.modulus; s += 1.0) {
-        RandomGenerator g = constants;
-        g.state = s;
-        if (wanted(nextUniform(g))) return s;
-    }
-    ADD_FAILURE() << "no state gives the wanted draw";
-    return 0.0;
-}
-
-double nextDrawFrom(const RandomGenerator& constants, double state) {
-    RandomGenerator g = constants;
-    g.state = state;
-    return nextUniform(g);
-}
 
 using UpdateStepTest = ModelFixture;
 
@@ -49,8 +32,7 @@ TEST_F(UpdateStepTest, SiteNumberMapsToColumnAndRow) {
         setTable(1.0, 1.0, 1.0, 1.0, 1.0);
         startCounting(1);
         screen.setVideoMode();
-        model.generatorA.state = stateBefore(
-            generatorAConstants, [&](double u) { return static_cast<int>(u * 15.0) == c.k; });
+        setNextDraw(model.generatorA, (c.k + 0.5) / 15.0);
         updateStep(model, screen);
         EXPECT_EQ(upSpins(), 1);
         EXPECT_EQ(spin(model.lattice, c.i, c.j), 1);
@@ -87,25 +69,22 @@ TEST_F(UpdateStepTest, SitesAreChosenUniformly) {
 // The new spin is 1 unless v is above the entry: a tie gives 1, and an entry of 0.0
 // still gives 1 when v is exactly 0.
 TEST_F(UpdateStepTest, TieBetweenDrawAndEntryGivesSpinUp) {
-    const double someState = 777.0;
-    const double v = nextDrawFrom(generatorBConstants, someState);
-    const double zeroBefore = stateBefore(generatorBConstants, [](double u) { return u == 0.0; });
     struct Case {
-        double stateB, entry;
+        double draw, entry;
         int expected;
     };
     const Case cases[] = {
-        {someState, v, 1},
-        {someState, std::nextafter(v, 0.0), 0},
-        {zeroBefore, 0.0, 1},
+        {0.375, 0.375, 1},
+        {0.375, std::nextafter(0.375, 0.0), 0},
+        {0.0, 0.0, 1},
     };
     for (const auto& c : cases) {
         setUniformLattice(4, 4, 0);
         setTable(c.entry, c.entry, c.entry, c.entry, c.entry);
         startCounting(1);
-        model.generatorB.state = c.stateB;
+        setNextDraw(model.generatorB, c.draw);
         updateStep(model, screen);
-        EXPECT_EQ(upSpins(), c.expected) << "entry " << c.entry;
+        EXPECT_EQ(upSpins(), c.expected) << "draw " << c.draw << ", entry " << c.entry;
     }
 }
 
@@ -126,7 +105,7 @@ TEST_F(UpdateStepTest, SingleSiteCountsItselfFourTimes) {
         setUniformLattice(1, 1, c.start);
         setTable(c.table[0], c.table[1], c.table[2], c.table[3], c.table[4]);
         startCounting(1);
-        model.generatorB.state = 777.0; // a draw that is neither 0 nor 1
+        setNextDraw(model.generatorB, 0.5); // a draw that is neither 0 nor 1
         updateStep(model, screen);
         EXPECT_EQ(spin(model.lattice, 1, 1), c.expected) << "start " << c.start;
         EXPECT_EQ(model.lattice.cells[1][0] + model.lattice.cells[0][1], 0);
@@ -139,22 +118,21 @@ TEST_F(UpdateStepTest, CountsTheFourPeriodicNeighbours) {
     const int width = 5, height = 3;
     const int site = 0; // (1, 1): all four neighbours lie across a wrap or beside it
     const int neighbours[][2] = {{2, 1}, {5, 1}, {1, 2}, {1, 3}};
-    const double stateA = stateBefore(generatorAConstants,
-                                      [&](double u) { return static_cast<int>(u * 15.0) == site; });
+    const double siteDraw = (site + 0.5) / 15.0;
     for (const auto& nb : neighbours) {
         setUniformLattice(width, height, 0);
         setSpin(model.lattice, nb[0], nb[1], 1);
         setTable(0.0, 1.0, 0.0, 0.0, 0.0); // up only when exactly one neighbour is up
         startCounting(1);
-        model.generatorA.state = stateA;
-        model.generatorB.state = 777.0;
+        setNextDraw(model.generatorA, siteDraw);
+        setNextDraw(model.generatorB, 0.5);
         updateStep(model, screen);
         EXPECT_EQ(spin(model.lattice, 1, 1), 1) << "neighbour " << nb[0] << "," << nb[1];
     }
     // A site that is not a neighbour leaves n at 0.
     setUniformLattice(width, height, 0);
     setSpin(model.lattice, 2, 2, 1);
-    model.generatorA.state = stateA;
+    setNextDraw(model.generatorA, siteDraw);
     updateStep(model, screen);
     EXPECT_EQ(spin(model.lattice, 1, 1), 0);
 }
@@ -176,11 +154,10 @@ TEST_F(UpdateStepTest, ChangedSpinRedrawsItsCell) {
     startCounting(1);
     screen.setColor(7);
     screen.drawRectangle(RectangleMode::Filled, 0, 0, screenWidth - 1, screenHeight - 1);
-    const double stateA = model.generatorA.state;
-    const double stateB = 777.0;
+    const RandomGenerator startA = model.generatorA;
 
     setTable(1.0, 1.0, 1.0, 1.0, 1.0);
-    model.generatorB.state = stateB;
+    setNextDraw(model.generatorB, 0.5);
     updateStep(model, screen);
     ASSERT_EQ(upSpins(), 1);
     int i = 0, j = 0;
@@ -192,8 +169,8 @@ TEST_F(UpdateStepTest, ChangedSpinRedrawsItsCell) {
     EXPECT_EQ(pixelsOfColour(7), screenWidth * screenHeight - 9);
 
     setTable(0.0, 0.0, 0.0, 0.0, 0.0);
-    model.generatorA.state = stateA; // the same site again
-    model.generatorB.state = stateB;
+    model.generatorA = startA; // the same site again
+    setNextDraw(model.generatorB, 0.5);
     updateStep(model, screen);
     EXPECT_EQ(upSpins(), 0);
     expectCellColour(screen, i, j, 0);
