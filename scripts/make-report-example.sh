@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs the bundled temperature scan (examples/scan/ferokin.inp: 100 x 100, started
-# ordered, 25 temperatures from 1.5 to 3.5, about three and a half minutes) with the
+# ordered, 25 temperatures from 1.5 to 3.5, about half a minute) with the
 # real program in a scratch directory, without a visible window, then makes its
 # report and keeps the picture as docs/report-example.png.
 #
@@ -13,7 +13,7 @@ for binary in "$build/ferokin" "$build/report/ferokin-report"; do
 done
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/ferokin-scan.XXXXXX")"
 cp "$top/examples/scan/ferokin.inp" "$scratch/"
-echo "Running the scan in $scratch (about 3.5 minutes)"
+echo "Running the scan in $scratch (about half a minute)"
 (cd "$scratch" && SDL_VIDEODRIVER=offscreen "$build/ferokin")
 (cd "$scratch" && "$build/report/ferokin-report")
 mkdir -p "$top/docs"

@@ -1,8 +1,9 @@
 #!/bin/sh
-# The performance report: the benchmarks of bench/, and the real binary under Xvfb
-# (CPU share idle in the menu, CPU share and measurements per second during a paced
-# run on 100 x 100 with one measurement per MCS, time from start to the first
-# complete frame). Prints one table.
+# The performance report: the benchmarks of bench/, the real binary's batch-mode
+# rate against the engine (bench/batch_rate.sh), and the real binary under Xvfb
+# (CPU share idle in the menu, CPU share and measurements per second during a run
+# started from the menu on 100 x 100 with one measurement per MCS, time from start
+# to the first complete frame).
 #
 # Usage: scripts/perf-report.sh [build-directory]
 set -eu
@@ -33,6 +34,10 @@ echo "== benchmarks"
 # benchmarks should not decide which one runs on a quiet core.
 "$bench" --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true 2>/dev/null | grep -E "^Benchmark|^-|_median"
+
+echo
+echo "== batch mode against the engine"
+"$top/bench/batch_rate.sh" "$build" 5
 
 printf '100 100\n1\n0.0\n2.269 0.0\n25000 0 1\nMAN\n' >"$work/ferokin.inp"
 cd "$work"
@@ -73,5 +78,5 @@ echo
 echo "== the real binary under Xvfb"
 printf '%-58s %s\n' "time from start to the first complete frame (saved by F12)" "${first_frame} ms"
 printf '%-58s %s\n' "CPU share idle in the menu (10 s)" "${idle} % of a core"
-printf '%-58s %s\n' "CPU share during a paced run, 100 x 100, 1 per MCS (10 s)" "${running} % of a core"
+printf '%-58s %s\n' "CPU share during a menu run, 100 x 100, 1 per MCS (10 s)" "${running} % of a core"
 printf '%-58s %s\n' "measurements per second during that run" "$rate (of at most 100; $count in $mcs MCS)"
