@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "control/run_loop.h"
-#include "display/nint.h"
+#include "display/key_waits.h"
 #include "display/numeric_label.h"
+#include "model/nint.h"
 
 namespace ferokin {
 namespace {
@@ -75,35 +75,35 @@ SpatialCorrelation computeSpatialCorrelation(const Lattice& lattice, double magn
     return result;
 }
 
-void showSpatialCorrelation(GraphicsServices& services, const Lattice& lattice,
-                            double magnetization, CorrelationDirection direction) {
-    drawAnalysisFrame(services);
-    clearPlot(services);
-    services.setColor(10);
-    services.moveTo(220, 210);
-    services.lineTo(620, 210);
-    services.setTextColor(15);
+void showSpatialCorrelation(GraphicsServices services, const Lattice& lattice, double magnetization,
+                            CorrelationDirection direction) {
+    drawAnalysisFrame(services.canvas);
+    clearPlot(services.canvas);
+    services.canvas.setColor(Colour::LightGreen);
+    services.canvas.moveTo(220, 210);
+    services.canvas.lineTo(620, 210);
+    services.canvas.setTextColor(Colour::White);
     if (direction == CorrelationDirection::Diagonal) {
-        services.setTextPosition(1, 36);
-        services.outText("Przestrzenna f.korelacji (diag) ");
+        services.canvas.setTextPosition(1, 36);
+        services.canvas.outText("Przestrzenna f.korelacji (diag) ");
     } else {
-        services.setTextPosition(1, 38);
-        services.outText("Przestrzenna f.korelacji (kier. X) ");
+        services.canvas.setTextPosition(1, 38);
+        services.canvas.outText("Przestrzenna f.korelacji (kier. X) ");
     }
 
     const SpatialCorrelation correlation =
         computeSpatialCorrelation(lattice, magnetization, direction);
-    services.setColor(12);
+    services.canvas.setColor(Colour::LightRed);
     for (int r = -correlation.maxOffset; r <= correlation.maxOffset; ++r) {
         // Bars 4 pixels wide, touching, from the zero line to G(r); r = 0 at x 418..421.
         const int y = 210 - nint(160.0 * correlation.values[r + correlation.maxOffset]);
-        services.drawRectangle(RectangleMode::Border, 418 + 4 * r, 210, 421 + 4 * r, y);
+        services.canvas.drawRectangle(RectangleMode::Border, 418 + 4 * r, 210, 421 + 4 * r, y);
     }
 
-    drawNumericLabel(services, labels::correlationLength, correlation.correlationLength);
-    drawReturnHint(services);
-    waitForMenuKey(services);
-    blankAnalysisArea(services, 208);
+    drawNumericLabel(services.canvas, labels::correlationLength, correlation.correlationLength);
+    drawReturnHint(services.canvas);
+    waitForMenuKey(services.platform);
+    blankAnalysisArea(services.canvas, 208);
 }
 
 } // namespace ferokin

@@ -34,7 +34,7 @@ SpatialCorrelation computeSpatialCorrelation(const Lattice& lattice, double magn
 
 // Returns on SPACE, "m" or "M" (or a quit request), the analysis area blanked.
 // `magnetization` is the stored observable, which the correlation length subtracts.
-void showSpatialCorrelation(GraphicsServices& services, const Lattice& lattice,
-                            double magnetization, CorrelationDirection direction);
+void showSpatialCorrelation(GraphicsServices services, const Lattice& lattice, double magnetization,
+                            CorrelationDirection direction);
 
 } // namespace ferokin

@@ -6,8 +6,8 @@
 #include <cassert>
 #include <cfloat>
 
-#include "display/nint.h"
 #include "display/numeric_label.h"
+#include "model/nint.h"
 
 namespace ferokin {
 namespace {
@@ -80,35 +80,34 @@ double lagSum(const MagHistory& history, const PartnerTable& table, std::int32_t
     return sum;
 }
 
-void drawCorrelation(GraphicsServices& services, const MagHistory& history,
-                     std::int32_t measurementCount, std::int32_t measurementsPerMcs,
-                     std::int32_t lagStep) {
-    clearPlot(services);
-    services.setTextColor(9);
-    services.setTextPosition(3, 33);
-    services.outText("400 pkt");
-    drawNumericLabel(services, labels::measurementsPerMcs, measurementsPerMcs);
-    services.setColor(10);
-    services.moveTo(220, 210);
-    services.lineTo(620, 210);
-    services.setTextColor(12);
-    services.setTextPosition(1, 40);
-    services.outText("Czasowa f.korelacji");
-    services.setColor(14);
-    drawNumericLabel(services, labels::lagStep, lagStep);
+void drawCorrelation(Canvas& canvas, const MagHistory& history, std::int32_t measurementCount,
+                     std::int32_t measurementsPerMcs, std::int32_t lagStep) {
+    clearPlot(canvas);
+    canvas.setTextColor(Colour::LightBlue);
+    canvas.setTextPosition(3, 33);
+    canvas.outText("400 pkt");
+    drawNumericLabel(canvas, labels::measurementsPerMcs, measurementsPerMcs);
+    canvas.setColor(Colour::LightGreen);
+    canvas.moveTo(220, 210);
+    canvas.lineTo(620, 210);
+    canvas.setTextColor(Colour::LightRed);
+    canvas.setTextPosition(1, 40);
+    canvas.outText("Czasowa f.korelacji");
+    canvas.setColor(Colour::Yellow);
+    drawNumericLabel(canvas, labels::lagStep, lagStep);
 
     const TimeCorrelation correlation =
         computeTimeCorrelation(history, measurementCount, lagStep, measurementsPerMcs);
     for (std::int32_t j = 0; j < correlation.lagCount; ++j) {
         const int x = 220 + j;
         const int y = correlation.pointY[j];
-        services.drawRectangle(RectangleMode::Border, x - 1, y - 1, x + 1, y + 1);
+        canvas.drawRectangle(RectangleMode::Border, x - 1, y - 1, x + 1, y + 1);
     }
 
-    drawNumericLabel(services, labels::relaxationTime, correlation.relaxationTime);
-    drawReturnHint(services); // white, as the line below it
-    services.setTextPosition(29, 40);
-    services.outText("+,- zmiana skali poziomej");
+    drawNumericLabel(canvas, labels::relaxationTime, correlation.relaxationTime);
+    drawReturnHint(canvas); // white, as the line below it
+    canvas.setTextPosition(29, 40);
+    canvas.outText("+,- zmiana skali poziomej");
 }
 
 } // namespace
@@ -171,27 +170,29 @@ TimeCorrelation computeTimeCorrelation(const MagHistory& history, std::int32_t m
     return result;
 }
 
-void showTimeCorrelation(GraphicsServices& services, const MagHistory& history,
+void showTimeCorrelation(GraphicsServices services, const MagHistory& history,
                          std::int32_t measurementCount, std::int32_t measurementsPerMcs) {
-    drawAnalysisFrame(services);
+    drawAnalysisFrame(services.canvas);
 
     std::int32_t lagStep = 1;
-    drawCorrelation(services, history, measurementCount, measurementsPerMcs, lagStep);
-    while (!services.quitRequested()) {
-        const int key = services.pollKey();
+    drawCorrelation(services.canvas, history, measurementCount, measurementsPerMcs, lagStep);
+    while (!services.platform.quitRequested()) {
+        const int key = services.platform.pollKey();
         if (key == ' ') break;
         // Doubling must leave at least one time origin: 400 x (2 lagStep) < n.
         if (key == '+' && 800 * lagStep < measurementCount) {
             lagStep *= 2;
-            drawCorrelation(services, history, measurementCount, measurementsPerMcs, lagStep);
+            drawCorrelation(services.canvas, history, measurementCount, measurementsPerMcs,
+                            lagStep);
         } else if (key == '-' && lagStep > 1) {
             lagStep /= 2;
-            drawCorrelation(services, history, measurementCount, measurementsPerMcs, lagStep);
+            drawCorrelation(services.canvas, history, measurementCount, measurementsPerMcs,
+                            lagStep);
         } else if (key == 0) {
-            services.waitForInput();
+            services.platform.waitForInput();
         }
     }
-    blankAnalysisArea(services, 208);
+    blankAnalysisArea(services.canvas, 208);
 }
 
 } // namespace ferokin

@@ -3,8 +3,8 @@
 // with a relaxation time in MCS.
 #include <cstdint>
 
-#include "control/measurement_stores.h"
 #include "display/graphics_services.h"
+#include "model/measurement_stores.h"
 
 namespace ferokin {
 
@@ -33,7 +33,7 @@ TimeCorrelation computeTimeCorrelation(const MagHistory& history, std::int32_t m
                                        std::int32_t lagStep, std::int32_t measurementsPerMcs);
 
 // Returns on SPACE (or a quit request), the analysis area blanked.
-void showTimeCorrelation(GraphicsServices& services, const MagHistory& history,
+void showTimeCorrelation(GraphicsServices services, const MagHistory& history,
                          std::int32_t measurementCount, std::int32_t measurementsPerMcs);
 
 } // namespace ferokin

@@ -59,7 +59,7 @@ void timeCorrelationVisit(benchmark::State& state) {
         for (int k = 0; k < pluses; ++k)
             screen->typeKeys("+");
         screen->typeKeys(" ");
-        showTimeCorrelation(*screen, *history, historyCapacity, 10);
+        showTimeCorrelation(screen->services(), *history, historyCapacity, 10);
     }
 }
 BENCHMARK(timeCorrelationVisit)->Arg(0)->Unit(benchmark::kMillisecond);
@@ -73,7 +73,7 @@ void spatialCorrelationVisit(benchmark::State& state) {
     screen->setVideoMode();
     for (auto _ : state) {
         screen->typeKeys(" ");
-        showSpatialCorrelation(*screen, *lattice, 0.0, direction);
+        showSpatialCorrelation(screen->services(), *lattice, 0.0, direction);
     }
     state.SetLabel(state.range(0) == 0 ? "diagonal" : "axial");
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "display/memory_screen.h"
+#include "display/lattice_view.h"
 #include "model/flip_table.h"
 #include "model/initial_lattice.h"
 #include "model/model_state.h"
@@ -19,7 +19,7 @@ constexpr int sites = side * side;
 constexpr double criticalTemperature = 2.269;
 
 Model engineModel;
-MemoryScreen engineScreen;
+Canvas engineCanvas;
 
 void prepare(Model& model) {
     model.lattice.width = side;
@@ -39,11 +39,15 @@ void prepare(Model& model) {
 
 void BM_EngineUpdateStep(benchmark::State& state) {
     prepare(engineModel);
-    engineScreen.setVideoMode();
     std::int64_t measurements = 0;
     for (auto _ : state) {
-        for (int k = 0; k < sites; ++k)
-            measurements += updateStep(engineModel, engineScreen);
+        for (int k = 0; k < sites; ++k) {
+            // As the run loop does it: the attempt, then the changed cell drawn.
+            const UpdateResult step = updateStep(engineModel);
+            if (step.changedI != 0)
+                drawCell(engineCanvas, engineModel.lattice, step.changedI, step.changedJ);
+            measurements += step.measurementPoint;
+        }
         if (engineModel.counters.attemptCount > 1000000000) engineModel.counters.attemptCount = 0;
     }
     benchmark::DoNotOptimize(measurements);

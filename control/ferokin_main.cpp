@@ -5,9 +5,10 @@
 
 namespace {
 ferokin::ProgramState programState;
-}
+ferokin::Canvas canvas;
+} // namespace
 
 int main() {
-    ferokin::SdlWindow window;
-    return ferokin::runProgram(programState, window);
+    ferokin::SdlWindow window(canvas);
+    return ferokin::runProgram(programState, {canvas, window});
 }

@@ -1,7 +1,7 @@
 #include "control/main_menu.h"
 
-#include "control/measurement_stores.h"
 #include "control/parameter_file.h"
+#include "control/store_updates.h"
 #include "display/histogram_panel.h"
 #include "display/numeric_label.h"
 #include "display/screen_layout.h"
@@ -11,63 +11,34 @@ namespace {
 
 inline constexpr double lowestMenuTemperature = static_cast<double>(0.01f);
 
-struct MenuEntry {
-    const char* text;
-    int row;
-    int column;
-};
-
-// Each entry's hot letter is its first character.
-inline constexpr MenuEntry menuEntries[] = {
-    {"Ruszaj", 28, 30},      {"Czysc ", 29, 30},      {"X-koniec", 29, 72},
-    {"1 - M(t-to)", 28, 40}, {"2 - C(t-to)", 29, 40}, {"3 - C(r-ro)", 28, 55},
-    {"4 - C(x-xo)", 29, 55},
-};
-
-void drawMenuWords(GraphicsServices& services) {
-    services.setColor(0);
-    services.drawRectangle(RectangleMode::Filled, 210, 415, 638, 477);
-    services.setTextColor(9);
-    for (const MenuEntry& entry : menuEntries) {
-        services.setTextPosition(entry.row, entry.column);
-        services.outText(entry.text);
-    }
-    services.setTextColor(14);
-    for (const MenuEntry& entry : menuEntries) {
-        const char hotLetter[2] = {entry.text[0], '\0'};
-        services.setTextPosition(entry.row, entry.column);
-        services.outText(hotLetter);
-    }
-}
-
 // A temperature or field key: the table follows the new value at once, and the next
 // run starts with empty statistics.
-void temperatureOrFieldChanged(ProgramState& state, GraphicsServices& services,
-                               const NumericLabel& label, double value) {
+void temperatureOrFieldChanged(ProgramState& state, Canvas& canvas, const NumericLabel& label,
+                               double value) {
     rebuildFlipTable(state.model.flipTable, state.model.params);
-    drawNumericLabel(services, label, value);
+    drawNumericLabel(canvas, label, value);
     state.model.counters.clearOnRunStart = true;
 }
 
 } // namespace
 
-MenuChoice enterMenu(ProgramState& state, GraphicsServices& services, bool redrawAll) {
+MenuChoice enterMenu(ProgramState& state, GraphicsServices services, bool redrawAll) {
     Model& model = state.model;
     ModelParams& params = model.params;
     if (redrawAll) {
-        drawMainScreen(services, model);
-        drawHistogramPanel(services, state.histogram, false);
+        drawMainScreen(services.canvas, model);
+        drawHistogramPanel(services.canvas, state.histogram);
     }
-    drawMenuWords(services);
+    drawMenuWords(services.canvas);
     model.counters.clearOnRunStart = false;
     if (isBatchMode(params)) return MenuChoice::Run;
 
     for (;;) {
-        if (services.quitRequested()) return MenuChoice::Exit;
-        const int key = services.pollKey();
+        if (services.platform.quitRequested()) return MenuChoice::Exit;
+        const int key = services.platform.pollKey();
         switch (key) {
         case 0:
-            services.waitForInput();
+            services.platform.waitForInput();
             break;
         case 'x':
         case 'X':
@@ -87,39 +58,43 @@ MenuChoice enterMenu(ProgramState& state, GraphicsServices& services, bool redra
             // Lowered only while above 0.01, but the rest happens even when it was not.
             if (params.temperature > lowestMenuTemperature)
                 params.temperature -= temperatureKeyStep;
-            temperatureOrFieldChanged(state, services, labels::temperature, params.temperature);
+            temperatureOrFieldChanged(state, services.canvas, labels::temperature,
+                                      params.temperature);
             break;
         case 'T':
             params.temperature += temperatureKeyStep;
-            temperatureOrFieldChanged(state, services, labels::temperature, params.temperature);
+            temperatureOrFieldChanged(state, services.canvas, labels::temperature,
+                                      params.temperature);
             break;
         case 'h':
             params.externalField -= fieldKeyStep;
-            temperatureOrFieldChanged(state, services, labels::externalField, params.externalField);
+            temperatureOrFieldChanged(state, services.canvas, labels::externalField,
+                                      params.externalField);
             break;
         case 'H':
             params.externalField += fieldKeyStep;
-            temperatureOrFieldChanged(state, services, labels::externalField, params.externalField);
+            temperatureOrFieldChanged(state, services.canvas, labels::externalField,
+                                      params.externalField);
             break;
         case 's':
             if (params.runLengthMcs > 100) params.runLengthMcs -= 100;
-            drawNumericLabel(services, labels::runLengthMcs, params.runLengthMcs);
+            drawNumericLabel(services.canvas, labels::runLengthMcs, params.runLengthMcs);
             break;
         case 'S':
             if (params.runLengthMcs < 25000) params.runLengthMcs += 100;
-            drawNumericLabel(services, labels::runLengthMcs, params.runLengthMcs);
+            drawNumericLabel(services.canvas, labels::runLengthMcs, params.runLengthMcs);
             break;
         case 'd':
             if (params.equilibrationMcs > 0) params.equilibrationMcs -= 100;
-            drawNumericLabel(services, labels::equilibrationMcs, params.equilibrationMcs);
+            drawNumericLabel(services.canvas, labels::equilibrationMcs, params.equilibrationMcs);
             break;
         case 'D':
             params.equilibrationMcs += 100;
-            drawNumericLabel(services, labels::equilibrationMcs, params.equilibrationMcs);
+            drawNumericLabel(services.canvas, labels::equilibrationMcs, params.equilibrationMcs);
             break;
         case 'c':
         case 'C':
-            clearStatistics(state.history, state.histogram, model.statistics, services);
+            clearStatistics(state.history, state.histogram, model.statistics, services.canvas);
             break;
         default:
             break;

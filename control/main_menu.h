@@ -16,6 +16,6 @@ enum class MenuChoice {
 
 // Draws the menu screen (all of it when redrawAll, otherwise the menu words only)
 // and handles keys until one leaves the menu. In batch mode it returns Run at once.
-MenuChoice enterMenu(ProgramState& state, GraphicsServices& services, bool redrawAll);
+MenuChoice enterMenu(ProgramState& state, GraphicsServices services, bool redrawAll);
 
 } // namespace ferokin

@@ -2,18 +2,19 @@
 
 #include <cstring>
 
-#include "control/measurement_stores.h"
+#include "control/clock_seeding.h"
 #include "control/parameter_file.h"
+#include "control/store_updates.h"
 #include "control/trace_file.h"
+#include "display/lattice_view.h"
 #include "display/numeric_label.h"
 #include "display/screen_layout.h"
-#include "model/clock_seeding.h"
 #include "model/observables.h"
 #include "model/update_step.h"
 
 namespace ferokin {
 
-void startRun(ProgramState& state, GraphicsServices& services) {
+void startRun(ProgramState& state, GraphicsServices services) {
     Model& model = state.model;
     RunCounters& counters = model.counters;
     const std::int32_t n = siteCount(model.lattice);
@@ -21,34 +22,24 @@ void startRun(ProgramState& state, GraphicsServices& services) {
     // measurement counts that would make the interval 0.
     counters.runAttempts = model.params.runLengthMcs * model.lattice.width * model.lattice.height;
     counters.measurementInterval = n / model.params.measurementsPerMcs;
-    seedFromClock(model, services);
-    startPacing(state.pace, services);
+    seedFromClock(model, services.platform);
+    startPacing(state.pace, services.platform);
     if (counters.clearOnRunStart) {
-        clearStatistics(state.history, state.histogram, model.statistics, services);
+        clearStatistics(state.history, state.histogram, model.statistics, services.canvas);
         counters.clearOnRunStart = false;
     }
     rebuildFlipTable(model.flipTable, model.params);
     counters.attemptCount = 0;
     counters.equilibrationState = 0;
 
-    // The run layout: the menu words give way to "Menu" and "Czysc", and the strip
-    // of the previous run's error bar is wiped.
-    services.setTextColor(9);
-    services.setTextPosition(28, 30);
-    services.outText("Menu   ");
-    services.setTextColor(14);
-    services.setTextPosition(28, 30);
-    services.outText("M");
-    services.setColor(0);
-    services.drawRectangle(RectangleMode::Filled, 300, 415, 638, 477);
-    services.drawRectangle(RectangleMode::Filled, 137, 49, 145, 371);
+    drawRunLayout(services.canvas);
 }
 
 namespace {
 
-void drawFieldAndTemperature(GraphicsServices& services, const ModelParams& params) {
-    drawNumericLabel(services, labels::externalField, params.externalField);
-    drawNumericLabel(services, labels::temperature, params.temperature);
+void drawFieldAndTemperature(Canvas& canvas, const ModelParams& params) {
+    drawNumericLabel(canvas, labels::externalField, params.externalField);
+    drawNumericLabel(canvas, labels::temperature, params.temperature);
 }
 
 void leaveBatchMode(ModelParams& params) {
@@ -57,19 +48,19 @@ void leaveBatchMode(ModelParams& params) {
 
 } // namespace
 
-MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices& services) {
+MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices services) {
     Model& model = state.model;
     RunCounters& counters = model.counters;
-    drawNumericLabel(services, labels::mcsCount, counters.mcsCount);
+    drawNumericLabel(services.canvas, labels::mcsCount, counters.mcsCount);
     // The count before this measurement's sample is added.
-    drawNumericLabel(services, labels::measurementCount, model.statistics.measurementCount);
+    drawNumericLabel(services.canvas, labels::measurementCount, model.statistics.measurementCount);
     model.observables.magnetization = measureMagnetization(model.lattice);
-    drawNumericLabel(services, labels::magnetization, model.observables.magnetization);
-    drawMagnetizationBar(services, model.observables.magnetization);
-    addToHistogram(state.histogram, model.observables.magnetization, services);
+    drawNumericLabel(services.canvas, labels::magnetization, model.observables.magnetization);
+    drawMagnetizationBar(services.canvas, model.observables.magnetization);
+    addToHistogram(state.histogram, model.observables.magnetization, services.canvas);
 
     if (counters.equilibrationState == 1) {
-        clearStatistics(state.history, state.histogram, model.statistics, services);
+        clearStatistics(state.history, state.histogram, model.statistics, services.canvas);
         counters.equilibrationState = 2;
         return MeasurementOutcome::NextAttempt;
     }
@@ -79,11 +70,11 @@ MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices& servic
               model.observables.energy);
     // A batch run goes as fast as the machine; a run watched from the menu keeps to
     // one measurement per hundredth of a second.
-    if (!isBatchMode(model.params)) paceMeasurement(state.pace, services);
-    seedFromClock(model, services);
+    if (!isBatchMode(model.params)) paceMeasurement(state.pace, services.platform);
+    seedFromClock(model, services.platform);
 
-    const int key = services.pollKey();
-    if (services.quitRequested()) {
+    const int key = services.platform.pollKey();
+    if (services.platform.quitRequested()) {
         // A quit request ends the run as "x" does, so that its record is written.
         leaveBatchMode(model.params);
         return MeasurementOutcome::EndOfRun;
@@ -102,7 +93,7 @@ MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices& servic
         return MeasurementOutcome::EndOfRun;
     case 'c':
     case 'C':
-        clearStatistics(state.history, state.histogram, model.statistics, services);
+        clearStatistics(state.history, state.histogram, model.statistics, services.canvas);
         counters.equilibrationState = 2;
         return MeasurementOutcome::NextAttempt;
     case 't':
@@ -121,14 +112,17 @@ MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices& servic
         break;
     }
     rebuildFlipTable(model.flipTable, params);
-    drawFieldAndTemperature(services, params);
+    drawFieldAndTemperature(services.canvas, params);
     return MeasurementOutcome::LoopTest;
 }
 
-void runLoop(ProgramState& state, GraphicsServices& services) {
+void runLoop(ProgramState& state, GraphicsServices services) {
     Model& model = state.model;
     for (;;) {
-        if (updateStep(model, services)) {
+        const UpdateResult step = updateStep(model);
+        if (step.changedI != 0)
+            drawCell(services.canvas, model.lattice, step.changedI, step.changedJ);
+        if (step.measurementPoint) {
             const MeasurementOutcome outcome = measurementStep(state, services);
             if (outcome == MeasurementOutcome::NextAttempt) continue;
             if (outcome == MeasurementOutcome::EndOfRun) return;
@@ -137,20 +131,12 @@ void runLoop(ProgramState& state, GraphicsServices& services) {
     }
 }
 
-bool endRun(ProgramState& state, GraphicsServices& services, std::string& error) {
+bool endRun(ProgramState& state, GraphicsServices services, std::string& error) {
     state.summary =
         computeRunSummary(state.model.statistics, state.model.counters, state.model.params);
     if (!writeTraceRecord(state.traceFile, state.summary, error)) return false;
-    drawErrorBar(services, state.summary);
+    drawErrorBar(services.canvas, state.summary);
     return true;
-}
-
-void waitForMenuKey(GraphicsServices& services) {
-    while (!services.quitRequested()) {
-        const int key = services.pollKey();
-        if (key == ' ' || key == 'm' || key == 'M') return;
-        if (key == 0) services.waitForInput();
-    }
 }
 
 } // namespace ferokin

@@ -10,7 +10,7 @@ namespace ferokin {
 
 // Run length in attempts, measurement interval, seeding, the pending clear, the
 // table, the counters, and the bottom rows switched to the run layout.
-void startRun(ProgramState& state, GraphicsServices& services);
+void startRun(ProgramState& state, GraphicsServices services);
 
 enum class MeasurementOutcome {
     NextAttempt, // after a clear: the next attempt at once, without the loop test
@@ -20,17 +20,14 @@ enum class MeasurementOutcome {
 
 // Status row, bar, histogram, sample, the pace (menu runs only), reseeding and at
 // most one key.
-MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices& services);
+MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices services);
 
 // Repeats update attempts and measurement steps until the run ends, by its length,
 // by a key or by a quit request.
-void runLoop(ProgramState& state, GraphicsServices& services);
+void runLoop(ProgramState& state, GraphicsServices services);
 
 // The summary, its record in trace.out (flushed) and the error bar. False, with the
 // reason in `error`, when the record could not be written.
-bool endRun(ProgramState& state, GraphicsServices& services, std::string& error);
-
-// Waits, without spinning, for SPACE, "m" or "M" (or a quit request).
-void waitForMenuKey(GraphicsServices& services);
+bool endRun(ProgramState& state, GraphicsServices services, std::string& error);
 
 } // namespace ferokin

@@ -2,15 +2,15 @@
 
 namespace ferokin {
 
-void startPacing(RunPace& pace, GraphicsServices& services) {
-    pace.lastReading = hundredthsSinceMidnight(services.readClock());
+void startPacing(RunPace& pace, Platform& platform) {
+    pace.lastReading = hundredthsSinceMidnight(platform.readClock());
 }
 
-void paceMeasurement(RunPace& pace, GraphicsServices& services) {
-    std::int32_t t = hundredthsSinceMidnight(services.readClock());
-    while (t == pace.lastReading && !services.quitRequested()) {
-        services.waitForClockTick();
-        t = hundredthsSinceMidnight(services.readClock());
+void paceMeasurement(RunPace& pace, Platform& platform) {
+    std::int32_t t = hundredthsSinceMidnight(platform.readClock());
+    while (t == pace.lastReading && !platform.quitRequested()) {
+        platform.waitForClockTick();
+        t = hundredthsSinceMidnight(platform.readClock());
     }
     pace.lastReading = t;
 }

@@ -4,7 +4,7 @@
 // used while it runs. Batch runs are not paced.
 #include <cstdint>
 
-#include "display/graphics_services.h"
+#include "display/platform.h"
 
 namespace ferokin {
 
@@ -14,11 +14,11 @@ struct RunPace {
 
 // Remembers the clock reading at a run's start, so that its first measurement, too,
 // waits for a new hundredth.
-void startPacing(RunPace& pace, GraphicsServices& services);
+void startPacing(RunPace& pace, Platform& platform);
 
 // Waits (sleeping, the window live) until the clock shows a hundredth other than the
 // last paced one, and remembers it. A quit request ends the wait, so that a clock
 // that has stopped cannot hold the program.
-void paceMeasurement(RunPace& pace, GraphicsServices& services);
+void paceMeasurement(RunPace& pace, Platform& platform);
 
 } // namespace ferokin

@@ -6,12 +6,12 @@
 #include "analysis/mag_history_screen.h"
 #include "analysis/spatial_correlation_screen.h"
 #include "analysis/time_correlation_screen.h"
+#include "control/clock_seeding.h"
 #include "control/main_menu.h"
 #include "control/parameter_file.h"
 #include "control/run_loop.h"
 #include "control/trace_file.h"
 #include "display/numeric_label.h"
-#include "model/clock_seeding.h"
 #include "model/initial_lattice.h"
 
 namespace ferokin {
@@ -23,17 +23,17 @@ void closeFiles(ProgramState& state) {
 }
 
 // The orderly end: files closed, the screen given back, no message.
-int shutdown(ProgramState& state, GraphicsServices& services) {
+int shutdown(ProgramState& state, GraphicsServices services) {
     closeFiles(state);
-    services.restoreVideoMode();
+    services.platform.restoreVideoMode();
     return 0;
 }
 
 // An error ends the program with one message, after the screen has been given back
 // so that the message can be read; records already written stay in trace.out.
-int stopWithError(ProgramState& state, GraphicsServices& services, const std::string& message) {
+int stopWithError(ProgramState& state, GraphicsServices services, const std::string& message) {
     closeFiles(state);
-    services.restoreVideoMode();
+    services.platform.restoreVideoMode();
     std::fprintf(stderr, "ferokin: %s\n", message.c_str());
     return 1;
 }
@@ -42,13 +42,13 @@ enum class AfterRuns { Menu, Shutdown, Error };
 
 // One run, or in batch mode one run per batch line until the end marker. A loop, so
 // that however many runs follow the stack does not grow.
-AfterRuns runAndContinue(ProgramState& state, GraphicsServices& services, std::string& error) {
+AfterRuns runAndContinue(ProgramState& state, GraphicsServices services, std::string& error) {
     ModelParams& params = state.model.params;
     for (;;) {
         startRun(state, services);
         runLoop(state, services);
         if (!endRun(state, services, error)) return AfterRuns::Error;
-        if (services.quitRequested()) return AfterRuns::Shutdown;
+        if (services.platform.quitRequested()) return AfterRuns::Shutdown;
         if (!isBatchMode(params)) return AfterRuns::Menu;
         switch (readBatchLine(state.parameterFile, state.model, error)) {
         case BatchLine::Failed:
@@ -58,18 +58,18 @@ AfterRuns runAndContinue(ProgramState& state, GraphicsServices& services, std::s
         case BatchLine::Parameters:
             break;
         }
-        drawNumericLabel(services, labels::externalField, params.externalField);
-        drawNumericLabel(services, labels::temperature, params.temperature);
-        drawNumericLabel(services, labels::runLengthMcs, params.runLengthMcs);
-        drawNumericLabel(services, labels::equilibrationMcs, params.equilibrationMcs);
+        drawNumericLabel(services.canvas, labels::externalField, params.externalField);
+        drawNumericLabel(services.canvas, labels::temperature, params.temperature);
+        drawNumericLabel(services.canvas, labels::runLengthMcs, params.runLengthMcs);
+        drawNumericLabel(services.canvas, labels::equilibrationMcs, params.equilibrationMcs);
         state.model.counters.clearOnRunStart = true;
     }
 }
 
 } // namespace
 
-int runProgram(ProgramState& state, GraphicsServices& services) {
-    if (!services.setVideoMode()) {
+int runProgram(ProgramState& state, GraphicsServices services) {
+    if (!services.platform.setVideoMode()) {
         std::puts("No graphics adapter present");
         return 1;
     }
@@ -78,7 +78,7 @@ int runProgram(ProgramState& state, GraphicsServices& services) {
         !readHeader(state.parameterFile, state.model, error) ||
         !openTraceFile(state.traceFile, "trace.out", error))
         return stopWithError(state, services, error);
-    seedFromClock(state.model, services);
+    seedFromClock(state.model, services.platform);
     fillInitialLattice(state.model.lattice, state.model.generatorA,
                        state.model.initialUpProbability);
 
@@ -116,7 +116,7 @@ int runProgram(ProgramState& state, GraphicsServices& services) {
                                                           : CorrelationDirection::Axial);
             break;
         }
-        if (services.quitRequested()) return shutdown(state, services);
+        if (services.platform.quitRequested()) return shutdown(state, services);
     }
 }
 

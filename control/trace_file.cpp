@@ -4,34 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 
-#include "display/numeric_label.h"
-#include "display/screen_layout.h"
+#include "display/fixed_format.h"
 
 namespace ferokin {
-
-RunSummary computeRunSummary(const RunStatistics& statistics, const RunCounters& counters,
-                             const ModelParams& params) {
-    RunSummary summary;
-    summary.mcsCount = counters.mcsCount;
-    summary.measurementCount = statistics.measurementCount;
-    summary.temperature = params.temperature;
-    summary.field = params.externalField;
-    // A run whose statistics were cleared at its last measurement has nothing to
-    // average; it reports zeros, as before the first run, instead of dividing by 0.
-    if (statistics.measurementCount == 0) return summary;
-    const double r = 1.0 / statistics.measurementCount;
-    summary.meanEnergy = statistics.sumEnergy * r;
-    summary.energySpread = std::sqrt(
-        std::fabs(statistics.sumEnergySquared * r - summary.meanEnergy * summary.meanEnergy));
-    summary.meanMagnetization = statistics.sumMagnetization * r;
-    summary.magnetizationSpread =
-        std::sqrt(std::fabs(statistics.sumMagnetizationSquared * r -
-                            summary.meanMagnetization * summary.meanMagnetization));
-    return summary;
-}
 
 void formatTraceRecord(const RunSummary& summary, char (&record)[traceRecordLength + 1]) {
     record[0] = ' ';
@@ -80,21 +57,6 @@ bool writeTraceRecord(TraceFile& trace, const RunSummary& summary, std::string& 
 void closeTraceFile(TraceFile& trace) {
     if (trace.file) std::fclose(trace.file);
     trace.file = nullptr;
-}
-
-void drawErrorBar(GraphicsServices& services, const RunSummary& summary) {
-    const double m = summary.meanMagnetization, s = summary.magnetizationSpread;
-    const int low = magnetizationRow(m - s), high = magnetizationRow(m + s);
-    const int mean = magnetizationRow(m);
-    services.setColor(12);
-    services.moveTo(140, low);
-    services.lineTo(140, high);
-    services.moveTo(142, low);
-    services.lineTo(142, high);
-    for (const int y : {low, high, mean}) {
-        services.moveTo(138, y);
-        services.lineTo(144, y);
-    }
 }
 
 } // namespace ferokin

@@ -6,7 +6,7 @@ namespace ferokin {
 
 int MemoryScreen::setVideoMode() {
     if (!displayAvailable_) return 0;
-    clearScreen();
+    canvas.clear();
     videoModeActive_ = true;
     return 1;
 }
@@ -40,7 +40,7 @@ void MemoryScreen::advanceClock(std::int32_t hundredths) {
 }
 
 bool MemoryScreen::savePng(const std::string& path, std::string& error) const {
-    return writePng(path, screen_, error);
+    return writePng(path, canvas.pixels(), error);
 }
 
 } // namespace ferokin

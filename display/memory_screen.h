@@ -1,7 +1,7 @@
 #pragma once
-// The in-memory screen: the services without a window, for tests and pictures.
-// Keys come from a script, the clock is set and advanced by the test, and nothing
-// ever sleeps in real time.
+// The in-memory screen: a canvas and a platform without a window, for tests and
+// pictures. Keys come from a script, the clock is set and advanced by the test, and
+// nothing ever sleeps in real time.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -9,11 +9,17 @@
 #include <string_view>
 
 #include "display/graphics_services.h"
+#include "display/key_codes.h"
 
 namespace ferokin {
 
-class MemoryScreen final : public GraphicsServices {
+class MemoryScreen final : public Platform {
   public:
+    // What the program draws on.
+    Canvas canvas;
+    // The canvas and this platform, as the program takes them.
+    GraphicsServices services() { return {canvas, *this}; }
+
     int setVideoMode() override;
     void restoreVideoMode() override { videoModeActive_ = false; }
     int pollKey() override;
@@ -42,7 +48,8 @@ class MemoryScreen final : public GraphicsServices {
     // press a key, request a quit).
     std::function<void()> onPoll;
 
-    std::uint8_t pixel(int x, int y) const { return screen_.at(x, y); }
+    std::uint8_t pixel(int x, int y) const { return canvas.pixel(x, y); }
+    const Framebuffer& screen() const { return canvas.pixels(); }
     bool videoModeActive() const { return videoModeActive_; }
     std::size_t pendingKeys() const { return keys_.size(); }
     std::int64_t pollCount() const { return pollCount_; }

@@ -4,7 +4,7 @@
 // the old one without any clearing.
 #include <cstdint>
 
-#include "display/graphics_services.h"
+#include "display/canvas.h"
 
 namespace ferokin {
 
@@ -25,11 +25,6 @@ constexpr Edit fixedEdit(int width, int decimals) {
 inline constexpr int fieldLength7 = 7;
 inline constexpr int fieldLength11 = 11;
 
-// Writes exactly `width` characters (no terminator): the edited value, or asterisks
-// when it does not fit.
-void formatInteger(std::int32_t value, int width, char* out);
-void formatFixed(double value, int width, int decimals, char* out);
-
 // Fills the whole field (fieldLength characters, then a terminating zero) with
 // blanks and writes the edited value into its first w characters. An integer edit
 // takes the value as a 32-bit integer.
@@ -43,32 +38,41 @@ struct NumericLabel {
     const char* suffix; // drawn after the field; nullptr for none
     int row;
     int column;
-    int colour;
+    Colour colour;
 };
 
-void drawNumericLabel(GraphicsServices& services, const NumericLabel& label, double value);
+void drawNumericLabel(Canvas& canvas, const NumericLabel& label, double value);
 
 // Every label of the program.
 namespace labels {
-inline constexpr NumericLabel externalField{fixedEdit(6, 3), 11, 6, nullptr, nullptr, 28, 16, 9};
-inline constexpr NumericLabel temperature{fixedEdit(6, 3), 11, 6, nullptr, nullptr, 29, 16, 9};
-inline constexpr NumericLabel runLengthMcs{integerEdit(5), 11, 5, nullptr, nullptr, 28, 4, 9};
-inline constexpr NumericLabel equilibrationMcs{integerEdit(5), 11, 5, nullptr, nullptr, 29, 4, 9};
-inline constexpr NumericLabel magnetization{fixedEdit(6, 3), 11, 6, nullptr, nullptr, 25, 20, 15};
-inline constexpr NumericLabel mcsCount{integerEdit(5), 7, 7, nullptr, nullptr, 25, 4, 15};
-inline constexpr NumericLabel measurementCount{integerEdit(6), 7, 7, nullptr, nullptr, 25, 12, 15};
-inline constexpr NumericLabel windowStart{integerEdit(5), 7, 7, nullptr, nullptr, 3, 42, 9};
+inline constexpr NumericLabel externalField{fixedEdit(6, 3), 11, 6,  nullptr,
+                                            nullptr,         28, 16, Colour::LightBlue};
+inline constexpr NumericLabel temperature{fixedEdit(6, 3), 11, 6,  nullptr,
+                                          nullptr,         29, 16, Colour::LightBlue};
+inline constexpr NumericLabel runLengthMcs{integerEdit(5), 11, 5, nullptr,
+                                           nullptr,        28, 4, Colour::LightBlue};
+inline constexpr NumericLabel equilibrationMcs{integerEdit(5), 11, 5, nullptr,
+                                               nullptr,        29, 4, Colour::LightBlue};
+inline constexpr NumericLabel magnetization{fixedEdit(6, 3), 11, 6,  nullptr,
+                                            nullptr,         25, 20, Colour::White};
+inline constexpr NumericLabel mcsCount{integerEdit(5), 7,  7, nullptr,
+                                       nullptr,        25, 4, Colour::White};
+inline constexpr NumericLabel measurementCount{integerEdit(6), 7,  7,  nullptr,
+                                               nullptr,        25, 12, Colour::White};
+inline constexpr NumericLabel windowStart{integerEdit(5), 7, 7,  nullptr,
+                                          nullptr,        3, 42, Colour::LightBlue};
 inline constexpr NumericLabel measurementsPerMcs{integerEdit(2), 7, 2,  nullptr,
-                                                 " pkt na MCS",  3, 60, 9};
+                                                 " pkt na MCS",  3, 60, Colour::LightBlue};
 inline constexpr NumericLabel meanMagnetization{
-    fixedEdit(6, 4), 11, 11, "<M> = ", nullptr, 25, 40, 9};
+    fixedEdit(6, 4), 11, 11, "<M> = ", nullptr, 25, 40, Colour::LightBlue};
 inline constexpr NumericLabel magnetizationSpread{
-    fixedEdit(6, 4), 11, 11, "<dM> = ", nullptr, 25, 54, 9};
-inline constexpr NumericLabel lagStep{integerEdit(2), 7, 2, nullptr, "x ", 3, 29, 9};
+    fixedEdit(6, 4), 11, 11, "<dM> = ", nullptr, 25, 54, Colour::LightBlue};
+inline constexpr NumericLabel lagStep{integerEdit(2), 7, 2,  nullptr,
+                                      "x ",           3, 29, Colour::LightBlue};
 inline constexpr NumericLabel relaxationTime{
-    fixedEdit(6, 1), 11, 6, "Czas rel. = ", " MCS ", 25, 40, 9};
+    fixedEdit(6, 1), 11, 6, "Czas rel. = ", " MCS ", 25, 40, Colour::LightBlue};
 inline constexpr NumericLabel correlationLength{
-    fixedEdit(6, 1), 11, 6, "Dlug. korelacji = ", nullptr, 25, 40, 9};
+    fixedEdit(6, 1), 11, 6, "Dlug. korelacji = ", nullptr, 25, 40, Colour::LightBlue};
 } // namespace labels
 
 } // namespace ferokin

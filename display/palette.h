@@ -5,13 +5,22 @@
 
 namespace ferokin {
 
-// Colour indices the program draws with; the others are only in the palette.
-enum Colour : int {
+// The sixteen colour indices of the palette, by their names in the graphics mode.
+enum class Colour : std::uint8_t {
     Black = 0,
-    LightGreen = 10,
+    Blue = 1,
+    Green = 2,
+    Cyan = 3,
+    Red = 4,
+    Magenta = 5,
+    Brown = 6,
+    LightGray = 7,
+    DarkGray = 8,
     LightBlue = 9,
+    LightGreen = 10,
     LightCyan = 11,
     LightRed = 12,
+    LightMagenta = 13,
     Yellow = 14,
     White = 15,
 };

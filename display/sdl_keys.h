@@ -1,28 +1,12 @@
 #pragma once
-// SDL keyboard events as the codes of a DOS-style keyboard: printable ASCII as typed,
-// Enter 13, Esc 27, Backspace 8, Tab 9, and keys without a character code as 0
-// followed by their PC scan code.
+// SDL keyboard events as the program's key codes (display/key_codes.h).
 #include <SDL.h>
 
 #include <array>
 
-namespace ferokin {
+#include "display/key_codes.h"
 
-// PC scan codes of the keys without a character code.
-namespace scanCodes {
-inline constexpr int f1 = 59; // F2..F10 follow: 60..68
-inline constexpr int home = 71;
-inline constexpr int up = 72;
-inline constexpr int pageUp = 73;
-inline constexpr int left = 75;
-inline constexpr int right = 77;
-inline constexpr int end = 79;
-inline constexpr int down = 80;
-inline constexpr int pageDown = 81;
-inline constexpr int insert = 82;
-inline constexpr int del = 83;
-inline constexpr int f11 = 133;
-} // namespace scanCodes
+namespace ferokin {
 
 // What one event means to the program's keyboard.
 struct KeyCodes {

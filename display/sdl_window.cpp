@@ -124,9 +124,9 @@ int initialScale(int usableWidth, int usableHeight) {
 }
 
 struct SdlWindow::Impl {
-    explicit Impl(SdlWindow& owner) : services(owner) {}
+    explicit Impl(Canvas& shownCanvas) : canvas(shownCanvas) {}
 
-    SdlWindow& services;             // the window whose framebuffer is shown
+    Canvas& canvas;                  // what the window shows
     bool videoInitialised = false;   // SDL's video subsystem is up and ours to shut down
     SDL_Window* window = nullptr;    // the open window, or null
     std::deque<int> keys;            // key codes not yet polled
@@ -153,7 +153,7 @@ struct SdlWindow::Impl {
     std::vector<ScreenArea> areas;   // this frame's changed areas
     std::vector<SDL_Rect> rects;     // the same in surface pixels
 
-    bool presentPending() const { return window && (services.screenChanged_ || redrawAll); }
+    bool presentPending() const { return window && (canvas.changed() || redrawAll); }
 
     // Time until the pending frame may go out; negative when there is none.
     Nanoseconds untilPresent() const {
@@ -223,7 +223,7 @@ struct SdlWindow::Impl {
                              (placement.y + firstRow) * pitch +
                              (placement.x + columnStart[static_cast<std::size_t>(left)]) * Bytes;
         std::uint8_t* out = line;
-        const std::uint8_t* source = services.screen_.pixels.data() + y * screenWidth;
+        const std::uint8_t* source = canvas.pixels().pixels.data() + y * screenWidth;
         for (int x = left; x <= right; ++x) {
             const std::uint8_t* colour = colours[source[x] & 15u].data();
             if constexpr (Factor > 0) {
@@ -249,14 +249,14 @@ struct SdlWindow::Impl {
     void drawChanges() {
         areas.clear();
         if (redrawAll) {
-            shown = services.screen_;
+            shown = canvas.pixels();
             for (int y = 0; y < screenHeight; ++y)
                 drawRowSpan<Bytes, Factor>(y, 0, screenWidth - 1);
             areas.push_back({0, 0, screenWidth - 1, screenHeight - 1});
             return;
         }
         for (int y = 0; y < screenHeight; ++y) {
-            const std::uint8_t* now = services.screen_.pixels.data() + y * screenWidth;
+            const std::uint8_t* now = canvas.pixels().pixels.data() + y * screenWidth;
             std::uint8_t* was = shown.pixels.data() + y * screenWidth;
             if (std::memcmp(now, was, screenWidth) == 0) continue;
             // Runs of changed 8-pixel chunks are drawn; the rest of the row is left
@@ -354,14 +354,14 @@ struct SdlWindow::Impl {
             SDL_UpdateWindowSurface(window);
         else if (!rects.empty())
             SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
-        services.screenChanged_ = false;
+        canvas.markShown();
         redrawAll = false;
     }
 
     void saveScreen() const {
         const std::string name = nextFreePngName(".", "ferokin");
         std::string error;
-        if (!writePng(name, services.screen_, error))
+        if (!writePng(name, canvas.pixels(), error))
             std::fprintf(stderr, "ferokin: the screen was not saved: %s\n", error.c_str());
     }
 
@@ -430,7 +430,7 @@ struct SdlWindow::Impl {
     }
 };
 
-SdlWindow::SdlWindow() : impl_(std::make_unique<Impl>(*this)) {
+SdlWindow::SdlWindow(Canvas& canvas) : impl_(std::make_unique<Impl>(canvas)) {
     impl_->installSignalHandlers();
 }
 
@@ -442,7 +442,7 @@ SdlWindow::~SdlWindow() {
 int SdlWindow::setVideoMode() {
     Impl& s = *impl_;
     if (s.window) {
-        clearScreen();
+        s.canvas.clear();
         return 1;
     }
     // The window turns SIGINT and SIGTERM into quit requests itself, for its whole life.
@@ -475,7 +475,7 @@ int SdlWindow::setVideoMode() {
     s.updateFrameInterval();
     s.surface = nullptr;
     s.redrawAll = true;
-    clearScreen();
+    s.canvas.clear();
     s.present();
     return 1;
 }

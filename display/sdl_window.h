@@ -1,7 +1,7 @@
 #pragma once
-// The services for a real window, through SDL2. The only code that sees SDL.
+// The platform for a real window, through SDL2. The only code that sees SDL.
 //
-// The window shows the framebuffer through the palette, scaled by a whole factor
+// The window shows the canvas through the palette, scaled by a whole factor
 // (2 when the desktop has room, else 1), resizable with the aspect ratio kept and
 // nearest-neighbour scaling. It is presented at most at the display's refresh rate
 // and always while the program waits. F12 and PrintScreen save the screen as a PNG
@@ -9,7 +9,8 @@
 // request for as long as the object lives.
 #include <memory>
 
-#include "display/graphics_services.h"
+#include "display/canvas.h"
+#include "display/platform.h"
 
 namespace ferokin {
 
@@ -27,9 +28,10 @@ ScreenPlacement placeScreen(int windowWidth, int windowHeight);
 // The whole factor the window opens with on a desktop whose usable area is this size.
 int initialScale(int usableWidth, int usableHeight);
 
-class SdlWindow final : public GraphicsServices {
+class SdlWindow final : public Platform {
   public:
-    SdlWindow();
+    // The window shows `canvas`, which must outlive it.
+    explicit SdlWindow(Canvas& canvas);
     ~SdlWindow() override;
 
     int setVideoMode() override;

@@ -1,10 +1,8 @@
 #include "model/update_step.h"
 
-#include "display/lattice_view.h"
-
 namespace ferokin {
 
-bool updateStep(Model& model, GraphicsServices& services) {
+UpdateResult updateStep(Model& model) {
     Lattice& lattice = model.lattice;
     RunCounters& counters = model.counters;
     const int width = lattice.width, height = lattice.height;
@@ -25,18 +23,21 @@ bool updateStep(Model& model, GraphicsServices& services) {
     const double v = nextUniform(model.generatorB);
     // Written as "not above" so that a tie gives 1.
     const std::int32_t newSpin = v > model.flipTable.upProbability[upNeighbours] ? 0 : 1;
+    UpdateResult result;
     if (newSpin != spin(lattice, i, j)) {
         setSpin(lattice, i, j, newSpin);
-        drawCell(services, lattice, i, j);
+        result.changedI = i;
+        result.changedJ = j;
     }
 
     ++counters.attemptCount;
-    if (counters.attemptCount % counters.measurementInterval != 0) return false;
+    if (counters.attemptCount % counters.measurementInterval != 0) return result;
     counters.mcsCount = counters.attemptCount / sites;
     if (counters.mcsCount == model.params.equilibrationMcs && model.params.equilibrationMcs != 0 &&
         counters.equilibrationState == 0)
         counters.equilibrationState = 1;
-    return true;
+    result.measurementPoint = true;
+    return result;
 }
 
 } // namespace ferokin

@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
     model.counters.measurementInterval = siteCount(model.lattice);
     model.counters.runAttempts = 30 * siteCount(model.lattice);
     while (model.counters.attemptCount < model.counters.runAttempts)
-        updateStep(model, screen);
-    drawLattice(screen, model.lattice);
+        updateStep(model);
+    drawLattice(screen.canvas, model.lattice);
     std::string error;
     if (!writePngRegion(argv[1], screen.screen(), 225, 6, 64, 64, error)) {
         std::fprintf(stderr, "make_icon: %s\n", error.c_str());

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "display/glyphs.h"
-#include "display/nint.h"
+#include "model/nint.h"
 
 namespace ferokin::report {
 namespace {

@@ -61,9 +61,9 @@ inline ::testing::AssertionResult showsText(const Framebuffer& actual, int row, 
     return sameCells(
         actual, row, column, static_cast<int>(text.size()),
         [&](MemoryScreen& s) {
-            s.setTextColor(colour);
-            s.setTextPosition(row, column);
-            s.outText(text.c_str());
+            s.canvas.setTextColor(static_cast<Colour>(colour));
+            s.canvas.setTextPosition(row, column);
+            s.canvas.outText(text.c_str());
         },
         "\"" + text + "\"");
 }
@@ -75,14 +75,14 @@ inline ::testing::AssertionResult showsLabel(const Framebuffer& actual, const Nu
                                        (label.suffix ? std::strlen(label.suffix) : 0));
     return sameCells(
         actual, label.row, label.column, cells,
-        [&](MemoryScreen& s) { drawNumericLabel(s, label, value); },
+        [&](MemoryScreen& s) { drawNumericLabel(s.canvas, label, value); },
         "the label of " + std::to_string(value));
 }
 
 // Paints the whole screen in `colour`, so that a test sees what a screen blanks.
 inline void paintScreen(MemoryScreen& screen, int colour) {
-    screen.setColor(colour);
-    screen.drawRectangle(RectangleMode::Filled, 0, 0, 639, 479);
+    screen.canvas.setColor(static_cast<Colour>(colour));
+    screen.canvas.drawRectangle(RectangleMode::Filled, 0, 0, 639, 479);
 }
 
 // True when every pixel of the rectangle has `colour`.

@@ -1,4 +1,4 @@
-#include "model/clock_seeding.h"
+#include "control/clock_seeding.h"
 
 #include <gtest/gtest.h>
 

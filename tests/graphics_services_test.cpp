@@ -26,8 +26,8 @@ class DrawingTest : public ::testing::Test {
 };
 
 TEST_F(DrawingTest, FilledRectangleIsInclusiveInEitherCornerOrder) {
-    screen.setColor(12);
-    screen.drawRectangle(RectangleMode::Filled, 12, 8, 10, 6);
+    screen.canvas.setColor(Colour::LightRed);
+    screen.canvas.drawRectangle(RectangleMode::Filled, 12, 8, 10, 6);
     EXPECT_EQ(countColour(screen, 12), 9);
     for (int x = 10; x <= 12; ++x)
         for (int y = 6; y <= 8; ++y)
@@ -37,8 +37,8 @@ TEST_F(DrawingTest, FilledRectangleIsInclusiveInEitherCornerOrder) {
 }
 
 TEST_F(DrawingTest, BorderDrawsOnlyTheFourEdges) {
-    screen.setColor(15);
-    screen.drawRectangle(RectangleMode::Border, 225, 6, 235, 16);
+    screen.canvas.setColor(Colour::White);
+    screen.canvas.drawRectangle(RectangleMode::Border, 225, 6, 235, 16);
     EXPECT_EQ(countColour(screen, 15), 40);
     EXPECT_EQ(screen.pixel(225, 6), 15);
     EXPECT_EQ(screen.pixel(235, 16), 15);
@@ -46,46 +46,46 @@ TEST_F(DrawingTest, BorderDrawsOnlyTheFourEdges) {
 }
 
 TEST_F(DrawingTest, LinesDrawBothEndsAndMoveThePen) {
-    screen.setColor(14);
-    screen.moveTo(30, 50);
-    screen.lineTo(67, 50);
+    screen.canvas.setColor(Colour::Yellow);
+    screen.canvas.moveTo(30, 50);
+    screen.canvas.lineTo(67, 50);
     EXPECT_EQ(countColour(screen, 14), 38);
-    screen.lineTo(67, 60); // from the pen at (67, 50)
+    screen.canvas.lineTo(67, 60); // from the pen at (67, 50)
     EXPECT_EQ(countColour(screen, 14), 48);
-    screen.moveTo(100, 100);
-    screen.lineTo(100, 100);
+    screen.canvas.moveTo(100, 100);
+    screen.canvas.lineTo(100, 100);
     EXPECT_EQ(screen.pixel(100, 100), 14);
     EXPECT_EQ(countColour(screen, 14), 49);
 }
 
 TEST_F(DrawingTest, DiagonalLineIsOnePixelPerColumn) {
-    screen.setColor(9);
-    screen.moveTo(300, 100);
-    screen.lineTo(310, 105);
+    screen.canvas.setColor(Colour::LightBlue);
+    screen.canvas.moveTo(300, 100);
+    screen.canvas.lineTo(310, 105);
     EXPECT_EQ(countColour(screen, 9), 11);
     EXPECT_EQ(screen.pixel(300, 100), 9);
     EXPECT_EQ(screen.pixel(310, 105), 9);
 }
 
 TEST_F(DrawingTest, DrawingIsClippedAtTheScreenEdge) {
-    screen.setColor(10);
-    screen.drawRectangle(RectangleMode::Filled, -5, -5, 1, 1);
+    screen.canvas.setColor(Colour::LightGreen);
+    screen.canvas.drawRectangle(RectangleMode::Filled, -5, -5, 1, 1);
     EXPECT_EQ(countColour(screen, 10), 4);
-    screen.drawRectangle(RectangleMode::Border, 630, 470, 700, 500);
+    screen.canvas.drawRectangle(RectangleMode::Border, 630, 470, 700, 500);
     EXPECT_EQ(screen.pixel(639, 470), 10);
     EXPECT_EQ(screen.pixel(630, 479), 10);
-    screen.setColor(11);
-    screen.moveTo(620, -2000000000);
-    screen.lineTo(620, 2000000000); // a line far beyond the screen stays cheap
+    screen.canvas.setColor(Colour::LightCyan);
+    screen.canvas.moveTo(620, -2000000000);
+    screen.canvas.lineTo(620, 2000000000); // a line far beyond the screen stays cheap
     EXPECT_EQ(countColour(screen, 11), screenHeight);
 }
 
 TEST_F(DrawingTest, TextPaintsCellsBlackBehindTheGlyph) {
-    screen.setColor(12);
-    screen.drawRectangle(RectangleMode::Filled, 0, 0, 639, 479);
-    screen.setTextColor(14);
-    screen.setTextPosition(2, 3);
-    screen.outText("A");
+    screen.canvas.setColor(Colour::LightRed);
+    screen.canvas.drawRectangle(RectangleMode::Filled, 0, 0, 639, 479);
+    screen.canvas.setTextColor(Colour::Yellow);
+    screen.canvas.setTextPosition(2, 3);
+    screen.canvas.outText("A");
     const std::uint8_t* rows = glyphRows('A');
     for (int dy = 0; dy < 16; ++dy)
         for (int dx = 0; dx < 8; ++dx)
@@ -95,9 +95,9 @@ TEST_F(DrawingTest, TextPaintsCellsBlackBehindTheGlyph) {
 }
 
 TEST_F(DrawingTest, TextWrapsAfterColumn80AndPositionsAreClamped) {
-    screen.setTextColor(15);
-    screen.setTextPosition(0, 200); // clamped to row 1, column 80
-    screen.outText("##");
+    screen.canvas.setTextColor(Colour::White);
+    screen.canvas.setTextPosition(0, 200); // clamped to row 1, column 80
+    screen.canvas.outText("##");
     const std::uint8_t* rows = glyphRows('#');
     int row = 0;
     while (rows[row] == 0)
@@ -107,8 +107,8 @@ TEST_F(DrawingTest, TextWrapsAfterColumn80AndPositionsAreClamped) {
         ++bit;
     EXPECT_EQ(screen.pixel(79 * 8 + bit, row), 15); // row 1, column 80
     EXPECT_EQ(screen.pixel(bit, 16 + row), 15);     // row 2, column 1
-    screen.setTextPosition(99, -3);                 // clamped to row 30, column 1
-    screen.outText("#");
+    screen.canvas.setTextPosition(99, -3);          // clamped to row 30, column 1
+    screen.canvas.outText("#");
     EXPECT_EQ(screen.pixel(bit, 29 * 16 + row), 15);
 }
 
@@ -142,8 +142,8 @@ TEST(PngImage, RoundTripsThePaletteAndScalesItToEightBits) {
     MemoryScreen screen;
     screen.setVideoMode();
     for (int c = 0; c < 16; ++c) {
-        screen.setColor(c);
-        screen.drawRectangle(RectangleMode::Filled, 40 * c, 0, 40 * c + 39, 479);
+        screen.canvas.setColor(static_cast<Colour>(c));
+        screen.canvas.drawRectangle(RectangleMode::Filled, 40 * c, 0, 40 * c + 39, 479);
     }
     const TemporaryDirectory dir;
     std::string error;

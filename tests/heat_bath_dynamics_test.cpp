@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/clock_seeding.h"
+#include "control/clock_seeding.h"
 #include "model/observables.h"
 #include "model/update_step.h"
 #include "model_fixture.h"
@@ -91,7 +91,7 @@ class HeatBathDynamicsTest : public ModelFixture {
         seedFromClock(model, screen);
         Series series;
         for (int k = 0; k < warmUp + measurements; ++k) {
-            while (!updateStep(model, screen)) {
+            while (!updateStep(model).measurementPoint) {
             }
             if (k >= warmUp) {
                 const double m = measureMagnetization(model.lattice);

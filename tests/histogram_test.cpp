@@ -3,9 +3,10 @@
 #include <limits>
 #include <memory>
 
-#include "control/measurement_stores.h"
+#include "control/store_updates.h"
 #include "display/histogram_panel.h"
 #include "display/memory_screen.h"
+#include "model/measurement_stores.h"
 #include "model/observables.h"
 #include "screen_test_support.h"
 
@@ -58,7 +59,7 @@ class HistogramTest : public ::testing::Test {
     }
     void add(double m, int times) {
         for (int n = 0; n < times; ++n)
-            addToHistogram(*histogram, m, screen);
+            addToHistogram(*histogram, m, screen.canvas);
     }
     MemoryScreen screen;
     std::unique_ptr<MagHistogram> histogram = std::make_unique<MagHistogram>();
@@ -72,7 +73,7 @@ TEST_F(HistogramTest, BarLengthIsTheRoundedQuotient) {
         SCOPED_TRACE(::testing::Message() << c.count << " / " << c.divisor);
         histogram->divisor = c.divisor;
         histogram->bins[80] = c.count;
-        drawHistogramPanel(screen, *histogram, false);
+        drawHistogramPanel(screen.canvas, *histogram);
         expectBar(81, c.end);
         expectBar(80, 30);
         expectBar(82, 30);
@@ -80,12 +81,12 @@ TEST_F(HistogramTest, BarLengthIsTheRoundedQuotient) {
 }
 
 TEST_F(HistogramTest, EmptyPanelIsOneYellowColumn) {
-    screen.setColor(7);
-    screen.drawRectangle(RectangleMode::Filled, 0, 0, 639, 479);
+    screen.canvas.setColor(Colour::LightGray);
+    screen.canvas.drawRectangle(RectangleMode::Filled, 0, 0, 639, 479);
     histogram->divisor = 0;    // never set: read as 1
     histogram->bins[170] = 50; // bins above 161 are never drawn
-    drawHistogramPanel(screen, *histogram, false);
-    EXPECT_EQ(histogram->divisor, 1);
+    drawHistogramPanel(screen.canvas, *histogram);
+    EXPECT_EQ(histogram->divisor, 0); // drawn as 1, and drawing leaves the counts alone
     for (int y = 50; y <= 371; ++y) {
         ASSERT_EQ(screen.pixel(30, y), 14) << y;
         ASSERT_EQ(screen.pixel(29, y), 7) << y;
@@ -103,7 +104,8 @@ TEST_F(HistogramTest, ClearingFirstEmptiesEveryBin) {
     histogram->divisor = 8;
     for (auto& count : histogram->bins)
         count = 400;
-    drawHistogramPanel(screen, *histogram, true);
+    clearHistogram(*histogram);
+    drawHistogramPanel(screen.canvas, *histogram);
     EXPECT_EQ(histogram->divisor, 1);
     for (const auto count : histogram->bins)
         ASSERT_EQ(count, 0);
@@ -112,8 +114,8 @@ TEST_F(HistogramTest, ClearingFirstEmptiesEveryBin) {
 }
 
 TEST_F(HistogramTest, BottomBinDrawsOnTheFrameEdgeWhichTheClearMisses) {
-    screen.setColor(10);
-    screen.drawRectangle(RectangleMode::Border, 28, 49, 131, 371);
+    screen.canvas.setColor(Colour::LightGreen);
+    screen.canvas.drawRectangle(RectangleMode::Border, 28, 49, 131, 371);
     add(-1.0, 99);
     EXPECT_EQ(histogram->divisor, 1);
     for (int x = 30; x <= 129; ++x) {
@@ -123,7 +125,7 @@ TEST_F(HistogramTest, BottomBinDrawsOnTheFrameEdgeWhichTheClearMisses) {
     EXPECT_EQ(screen.pixel(130, 371), 10);
     // A redraw with a larger divisor shortens row 370; row 371 keeps the long bar.
     histogram->divisor = 2;
-    drawHistogramPanel(screen, *histogram, false);
+    drawHistogramPanel(screen.canvas, *histogram);
     for (int x = 30; x <= 129; ++x) {
         ASSERT_EQ(screen.pixel(x, 370), x <= 80 ? 14 : 0) << x;
         ASSERT_EQ(screen.pixel(x, 371), 14) << x;
@@ -153,7 +155,7 @@ TEST_F(HistogramTest, DivisorDoublesWheneverABarWouldReach100Pixels) {
     EXPECT_EQ(histogram->divisor, 4);
     for (int n = 200; n <= 2000; ++n) {
         add(-0.25, 1);
-        const int end = histogramBarEnd(*histogram, histogramBin(-0.25));
+        const int end = 30 + histogramBarLength(*histogram, histogramBin(-0.25));
         ASSERT_LE(end, 129) << n;
         ASSERT_GE(end, 30 + 49) << n; // the doubling halves a bar of 100 at most
     }
@@ -171,11 +173,11 @@ class StoresTest : public ::testing::Test {
 
 TEST_F(StoresTest, ClearEmptiesAllThreeStoresAndBlanksThePanel) {
     for (int n = 0; n < 150; ++n) {
-        addToHistogram(*histogram, 0.0, screen);
+        addToHistogram(*histogram, 0.0, screen.canvas);
         addSample(*history, statistics, 0.5, -1.5);
     }
     history->values[historyCapacity - 1] = 3.0f;
-    clearStatistics(*history, *histogram, statistics, screen);
+    clearStatistics(*history, *histogram, statistics, screen.canvas);
     EXPECT_EQ(histogram->divisor, 1);
     for (const auto count : histogram->bins)
         ASSERT_EQ(count, 0);
@@ -193,7 +195,7 @@ TEST_F(StoresTest, ClearEmptiesAllThreeStoresAndBlanksThePanel) {
 
 TEST_F(StoresTest, FirstSampleAfterAClearGoesToPositionOne) {
     addSample(*history, statistics, 0.25, -1.0);
-    clearStatistics(*history, *histogram, statistics, screen);
+    clearStatistics(*history, *histogram, statistics, screen.canvas);
     addSample(*history, statistics, 0.1, -1.25);
     EXPECT_EQ(statistics.measurementCount, 1);
     EXPECT_EQ(history->values[0], 0.1f);
@@ -210,7 +212,7 @@ TEST_F(StoresTest, HistoryStopsAt50000WhileTheHistogramCounts) {
         addSample(*history, statistics, 0.0, 0.0);
     // As a measurement does it: the histogram first, then the sample.
     const auto measure = [&](double m, double e) {
-        addToHistogram(*histogram, m, screen);
+        addToHistogram(*histogram, m, screen.canvas);
         addSample(*history, statistics, m, e);
     };
     measure(0.75, -0.5);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "analysis_screen_support.h"
-#include "display/nint.h"
 #include "golden.h"
+#include "model/nint.h"
 #include "random_draws.h"
 
 namespace ferokin {
@@ -54,7 +54,7 @@ TEST_P(MagHistoryWindow, ArrowsMoveTheWindowWithinTheHistory) {
     for (int k = 0; k < c.lefts; ++k)
         screen->pressSpecialKey(leftArrow);
     screen->typeKeys(" ");
-    showMagHistory(*screen, *history, c.n, 5, RunSummary{});
+    showMagHistory(screen->services(), *history, c.n, 5, RunSummary{});
     ASSERT_FALSE(screen.spun());
     EXPECT_TRUE(showsLabel(screen.shown(), labels::windowStart, c.windowStart));
     EXPECT_EQ(lastCurveColumn(screen.shown()), c.lastColumn);
@@ -84,7 +84,7 @@ TEST(MagHistoryScreen, FullWindowReachesTheFrameEdgeAndAShorterOneStopsBefore) {
         const auto history = waveHistory(n);
         ScriptedScreen screen;
         screen->typeKeys(" ");
-        showMagHistory(*screen, *history, n, 5, RunSummary{});
+        showMagHistory(screen->services(), *history, n, 5, RunSummary{});
         const int y = 210 - nint(160.0f * history->values[n - 1]);
         EXPECT_EQ(screen.shown().at(621, y), n == 2001 ? 14 : 10) << "n = " << n;
     }
@@ -98,7 +98,7 @@ TEST(MagHistoryScreen, CurveProductIsFormedInSinglePrecision) {
     history->values[1] = 0.021875f;
     ScriptedScreen screen;
     screen->typeKeys(" ");
-    showMagHistory(*screen, *history, 2, 1, RunSummary{});
+    showMagHistory(screen->services(), *history, 2, 1, RunSummary{});
     EXPECT_EQ(screen.shown().at(221, 206), 14);
     EXPECT_EQ(screen.shown().at(221, 207), 0);
 }
@@ -110,7 +110,7 @@ TEST(MagHistoryScreen, LettersWithTheArrowCodesActAsArrowsAndOnlySpaceLeaves) {
     screen->typeKeys("mk+-xX12\r");
     screen->pressKey(0);
     screen->typeKeys(" z");
-    showMagHistory(*screen, *history, 5000, 5, RunSummary{});
+    showMagHistory(screen->services(), *history, 5000, 5, RunSummary{});
     EXPECT_TRUE(showsLabel(screen.shown(), labels::windowStart, 1001));
     EXPECT_EQ(screen->pendingKeys(), 1u) << "left before SPACE, or did not leave on it";
     EXPECT_FALSE(screen->quitRequested());
@@ -121,10 +121,10 @@ TEST(MagHistoryScreen, EveryVisitStartsAtTheFirstSample) {
     ScriptedScreen screen;
     screen->pressSpecialKey(rightArrow);
     screen->typeKeys(" ");
-    showMagHistory(*screen, *history, 5000, 5, RunSummary{});
+    showMagHistory(screen->services(), *history, 5000, 5, RunSummary{});
     ASSERT_TRUE(showsLabel(screen.shown(), labels::windowStart, 1001));
     screen->typeKeys(" ");
-    showMagHistory(*screen, *history, 5000, 5, RunSummary{});
+    showMagHistory(screen->services(), *history, 5000, 5, RunSummary{});
     EXPECT_TRUE(showsLabel(screen.shown(), labels::windowStart, 1));
 }
 
@@ -135,7 +135,7 @@ TEST(MagHistoryScreen, EmptyHistoryStillShowsTheHeaderAndTheLastRunSummary) {
     summary.magnetizationSpread = 0.125;
     ScriptedScreen screen;
     screen->typeKeys(" ");
-    showMagHistory(*screen, history, 0, 10, summary);
+    showMagHistory(screen->services(), history, 0, 10, summary);
     const Framebuffer& f = screen.shown();
     EXPECT_TRUE(allPixels(f, 221, 50, 620, 370, 0));
     EXPECT_TRUE(showsText(f, 1, 40, "Magnetyzacja od czasu", 12));
@@ -151,7 +151,7 @@ TEST(MagHistoryScreen, LeavingBlanksTheAnalysisAreaOnly) {
     ScriptedScreen screen;
     paintScreen(*screen, 7);
     screen->typeKeys(" ");
-    showMagHistory(*screen, *history, 3000, 5, RunSummary{});
+    showMagHistory(screen->services(), *history, 3000, 5, RunSummary{});
     EXPECT_TRUE(allPixels(screen->screen(), 210, 1, 639, 479, 0));
     EXPECT_TRUE(allPixels(screen->screen(), 0, 0, 209, 479, 7));
     EXPECT_EQ(screen->pixel(210, 0), 7); // the fill starts at y = 1
@@ -162,7 +162,7 @@ TEST(MagHistoryScreen, ReturnsOnAQuitRequest) {
     const auto history = waveHistory(3000);
     ScriptedScreen screen;
     screen->pressSpecialKey(rightArrow); // and then no SPACE
-    showMagHistory(*screen, *history, 3000, 5, RunSummary{});
+    showMagHistory(screen->services(), *history, 3000, 5, RunSummary{});
     EXPECT_FALSE(screen.spun());
     EXPECT_TRUE(screen->quitRequested());
 }
@@ -187,7 +187,7 @@ TEST(MagHistoryScreen, Golden) {
     ScriptedScreen screen;
     screen->pressSpecialKey(rightArrow);
     screen->typeKeys(" ");
-    showMagHistory(*screen, *history, n, 4, summary);
+    showMagHistory(screen->services(), *history, n, 4, summary);
     EXPECT_TRUE(matchesGolden(screen.shown(), "mag_history_screen"));
 }
 

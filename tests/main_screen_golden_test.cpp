@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "control/measurement_stores.h"
 #include "display/histogram_panel.h"
 #include "display/memory_screen.h"
 #include "display/screen_layout.h"
 #include "golden.h"
+#include "model/measurement_stores.h"
 #include "screen_test_support.h"
 
 namespace ferokin {
@@ -19,8 +19,8 @@ class MainScreenPicture : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_NE(screen.setVideoMode(), 0); }
     void draw() {
-        drawMainScreen(screen, *model);
-        drawHistogramPanel(screen, *histogram, false);
+        drawMainScreen(screen.canvas, *model);
+        drawHistogramPanel(screen.canvas, *histogram);
     }
     MemoryScreen screen;
     std::unique_ptr<Model> model = std::make_unique<Model>();

@@ -1,4 +1,4 @@
-#include "display/nint.h"
+#include "model/nint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "display/fixed_format.h"
 #include "display/numeric_label.h"
 
 #include <gtest/gtest.h>
@@ -76,13 +77,13 @@ TEST(FormatField, PadsTheWholeFieldWithBlanks) {
 TEST(DrawNumericLabel, DrawsPrefixShownPartAndSuffix) {
     MemoryScreen screen;
     screen.setVideoMode();
-    drawNumericLabel(screen, labels::relaxationTime, 12.34);
+    drawNumericLabel(screen.canvas, labels::relaxationTime, 12.34);
     EXPECT_TRUE(showsText(screen.screen(), 25, 40, "Czas rel. =   12.3 MCS ", 9));
-    drawNumericLabel(screen, labels::measurementsPerMcs, 1);
+    drawNumericLabel(screen.canvas, labels::measurementsPerMcs, 1);
     EXPECT_TRUE(showsText(screen.screen(), 3, 60, " 1 pkt na MCS", 9));
-    drawNumericLabel(screen, labels::meanMagnetization, 0.5);
+    drawNumericLabel(screen.canvas, labels::meanMagnetization, 0.5);
     EXPECT_TRUE(showsText(screen.screen(), 25, 40, "<M> = 0.5000     ", 9));
-    drawNumericLabel(screen, labels::mcsCount, 25);
+    drawNumericLabel(screen.canvas, labels::mcsCount, 25);
     EXPECT_TRUE(showsText(screen.screen(), 25, 4, "   25  ", 15));
 }
 

@@ -36,7 +36,7 @@ class ProgramFlow : public ::testing::Test {
         const WorkingDirectory inside(dir.path());
         ::testing::internal::CaptureStderr();
         ::testing::internal::CaptureStdout();
-        const int status = runProgram(*state, *screen);
+        const int status = runProgram(*state, screen->services());
         errors = ::testing::internal::GetCapturedStderr();
         output = ::testing::internal::GetCapturedStdout();
         return status;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display/fixed_format.h"
 #include "display/lattice_view.h"
 #include "display/memory_screen.h"
 #include "display/numeric_label.h"
@@ -55,16 +56,16 @@ TEST_F(MagnetizationBarTest, CoversRow210AndGrowsTowardsTheValue) {
     } cases[] = {{1.0, 50, 210}, {-1.0, 210, 370}, {0.0, 210, 210}, {1.0 / 320, 209, 210}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m);
-        drawMagnetizationBar(screen, c.m);
+        drawMagnetizationBar(screen.canvas, c.m);
         expectBar(c.first, c.last);
     }
 }
 
 TEST_F(MagnetizationBarTest, ClearsThePreviousBarButNotTheFrame) {
-    screen.setColor(10);
-    screen.drawRectangle(RectangleMode::Border, 175, 49, 185, 371);
-    drawMagnetizationBar(screen, 1.0);
-    drawMagnetizationBar(screen, -0.5);
+    screen.canvas.setColor(Colour::LightGreen);
+    screen.canvas.drawRectangle(RectangleMode::Border, 175, 49, 185, 371);
+    drawMagnetizationBar(screen.canvas, 1.0);
+    drawMagnetizationBar(screen.canvas, -0.5);
     for (int y = 50; y < 210; ++y)
         EXPECT_EQ(screen.pixel(180, y), 0) << y;
     EXPECT_EQ(screen.pixel(180, 290), 11);
@@ -153,9 +154,9 @@ TEST_P(MainScreenTest, DrawsTheScreenMap) {
         // Whatever an earlier lattice left in the cells is painted over.
         auto previous = std::make_unique<Lattice>();
         fillLattice(*previous, c.width, c.height, 1);
-        drawLattice(screen, *previous);
+        drawLattice(screen.canvas, *previous);
     }
-    drawMainScreen(screen, *model);
+    drawMainScreen(screen.canvas, *model);
 
     // Frames and the divider, corners and a middle pixel of each edge.
     const struct {

@@ -80,12 +80,13 @@ class OffscreenWindowTest : public ::testing::Test {
 };
 
 TEST_F(OffscreenWindowTest, ShowsTheFramebufferThroughThePaletteInAnyWindowSize) {
-    SdlWindow window;
+    Canvas canvas;
+    SdlWindow window(canvas);
     ASSERT_NE(window.setVideoMode(), 0) << SDL_GetError();
     SDL_Window* w = openWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_STREQ(SDL_GetWindowTitle(w), "ferokin");
-    EXPECT_EQ(window.screen().at(320, 240), 0);
+    EXPECT_EQ(canvas.pixels().at(320, 240), 0);
 
     int width = 0, height = 0;
     SDL_GetWindowSize(w, &width, &height);
@@ -95,10 +96,10 @@ TEST_F(OffscreenWindowTest, ShowsTheFramebufferThroughThePaletteInAnyWindowSize)
     EXPECT_EQ(width, scale * 640);
     EXPECT_EQ(height, scale * 480);
 
-    window.setColor(12);
-    window.drawRectangle(RectangleMode::Filled, 10, 20, 19, 29);
-    EXPECT_EQ(window.screen().at(10, 20), 12);
-    EXPECT_EQ(window.screen().at(20, 30), 0);
+    canvas.setColor(Colour::LightRed);
+    canvas.drawRectangle(RectangleMode::Filled, 10, 20, 19, 29);
+    EXPECT_EQ(canvas.pixels().at(10, 20), 12);
+    EXPECT_EQ(canvas.pixels().at(20, 30), 0);
     SDL_SetWindowSize(w, 640, 480);
     window.waitForInput(); // shows the screen while it waits
     EXPECT_EQ(shownColour(w, 10, 20), 12);
@@ -107,8 +108,8 @@ TEST_F(OffscreenWindowTest, ShowsTheFramebufferThroughThePaletteInAnyWindowSize)
     EXPECT_EQ(shownColour(w, 9, 20), 0);
 
     // Only a changed part is sent again: a later change must still arrive.
-    window.setColor(14);
-    window.drawRectangle(RectangleMode::Filled, 600, 400, 600, 400);
+    canvas.setColor(Colour::Yellow);
+    canvas.drawRectangle(RectangleMode::Filled, 600, 400, 600, 400);
     window.waitForInput();
     EXPECT_EQ(shownColour(w, 600, 400), 14);
     EXPECT_EQ(shownColour(w, 10, 20), 12);
@@ -135,7 +136,8 @@ TEST_F(OffscreenWindowTest, ShowsTheFramebufferThroughThePaletteInAnyWindowSize)
 }
 
 TEST_F(OffscreenWindowTest, KeysArriveAsDosCodesOnePerPoll) {
-    SdlWindow window;
+    Canvas canvas;
+    SdlWindow window(canvas);
     ASSERT_NE(window.setVideoMode(), 0) << SDL_GetError();
     EXPECT_EQ(window.pollKey(), 0);
     push(keyDown(SDLK_r));
@@ -161,10 +163,11 @@ TEST_F(OffscreenWindowTest, F12SavesTheScreenUnderANewNameAndIsNotPassedOn) {
     TemporaryDirectory directory;
     WorkingDirectory inDirectory(directory.path());
     writeFile(directory.file("ferokin-001.png"), "someone else's");
-    SdlWindow window;
+    Canvas canvas;
+    SdlWindow window(canvas);
     ASSERT_NE(window.setVideoMode(), 0) << SDL_GetError();
-    window.setColor(11);
-    window.drawRectangle(RectangleMode::Filled, 100, 100, 200, 150);
+    canvas.setColor(Colour::LightCyan);
+    canvas.drawRectangle(RectangleMode::Filled, 100, 100, 200, 150);
 
     push(keyDown(SDLK_F12));
     EXPECT_EQ(window.pollKey(), 0);
@@ -172,7 +175,7 @@ TEST_F(OffscreenWindowTest, F12SavesTheScreenUnderANewNameAndIsNotPassedOn) {
     Framebuffer saved;
     std::string error;
     ASSERT_TRUE(readPng(directory.file("ferokin-002.png"), saved, error)) << error;
-    EXPECT_EQ(saved.pixels, window.screen().pixels);
+    EXPECT_EQ(saved.pixels, canvas.pixels().pixels);
 
     push(keyDown(SDLK_PRINTSCREEN));
     EXPECT_EQ(window.pollKey(), 0);
@@ -180,7 +183,8 @@ TEST_F(OffscreenWindowTest, F12SavesTheScreenUnderANewNameAndIsNotPassedOn) {
 }
 
 TEST_F(OffscreenWindowTest, ClosingTheWindowIsAQuitRequest) {
-    SdlWindow window;
+    Canvas canvas;
+    SdlWindow window(canvas);
     ASSERT_NE(window.setVideoMode(), 0) << SDL_GetError();
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -198,19 +202,22 @@ TEST_F(OffscreenWindowTest, SignalsAreQuitRequestsForTheWholeLifeOfTheWindow) {
     struct sigaction intBefore {};
     sigaction(SIGINT, &ignore, &intBefore); // as a shell starts a background command
     {
-        SdlWindow window;
+        Canvas canvas;
+        SdlWindow window(canvas);
         raise(SIGTERM); // before the video mode
         EXPECT_TRUE(window.quitRequested());
     }
     {
-        SdlWindow window;
+        Canvas canvas;
+        SdlWindow window(canvas);
         EXPECT_FALSE(window.quitRequested());
         ASSERT_NE(window.setVideoMode(), 0) << SDL_GetError();
         raise(SIGINT);
         EXPECT_TRUE(window.quitRequested());
     }
     {
-        SdlWindow window;
+        Canvas canvas;
+        SdlWindow window(canvas);
         ASSERT_NE(window.setVideoMode(), 0) << SDL_GetError();
         window.restoreVideoMode();
         raise(SIGTERM); // after the video mode
@@ -233,7 +240,8 @@ TEST(SdlWindow, WithoutADisplayThereIsNoVideoMode) {
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
             unsetenv("SDL_VIDEODRIVER");
-            SdlWindow window;
+            Canvas canvas;
+            SdlWindow window(canvas);
             const int result = window.setVideoMode();
             // Only a machine whose console is a display of its own opens a window here.
             const char* driver = SDL_GetCurrentVideoDriver();
@@ -244,7 +252,8 @@ TEST(SdlWindow, WithoutADisplayThereIsNoVideoMode) {
 }
 
 TEST(SdlWindow, ClockTicksMoveTheClockOn) {
-    SdlWindow window;
+    Canvas canvas;
+    SdlWindow window(canvas);
     for (int i = 0; i < 20; ++i) {
         const ClockTime before = window.readClock();
         window.waitForClockTick();
@@ -253,7 +262,8 @@ TEST(SdlWindow, ClockTicksMoveTheClockOn) {
 }
 
 TEST(SdlWindow, ClockReadsTheLocalTimeOfDay) {
-    SdlWindow window;
+    Canvas canvas;
+    SdlWindow window(canvas);
     const std::time_t now = std::time(nullptr);
     const ClockTime t = window.readClock();
     std::tm local{};

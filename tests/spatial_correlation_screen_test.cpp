@@ -108,7 +108,7 @@ TEST_P(CorrelationLength, SumsFromOffsetZeroToTheFirstNegativeCorrelation) {
 
     ScriptedScreen screen;
     screen->typeKeys(" ");
-    showSpatialCorrelation(*screen, *lattice, c.magnetization, c.direction);
+    showSpatialCorrelation(screen->services(), *lattice, c.magnetization, c.direction);
     EXPECT_TRUE(showsLabel(screen.shown(), labels::correlationLength, c.length));
 }
 
@@ -169,7 +169,7 @@ TEST_P(SpatialCorrelationBars, SpanFourPixelsPerOffsetAroundTheCentre) {
     const auto lattice = randomLattice(c.size.width, c.size.height, 99);
     ScriptedScreen screen;
     screen->typeKeys(" ");
-    showSpatialCorrelation(*screen, *lattice, 0.0, c.direction);
+    showSpatialCorrelation(screen->services(), *lattice, 0.0, c.direction);
     const Framebuffer& f = screen.shown();
     EXPECT_EQ(barSpan(f), std::make_pair(c.first, c.last));
     EXPECT_EQ(f.at(c.first - 1, 210), c.first - 1 < 220 ? 0 : 10);
@@ -192,7 +192,7 @@ TEST(SpatialCorrelationScreen, OutermostBarsOfAHundredSitesCoverTheFrameEdges) {
     const auto lattice = makeLattice(100, 100, [](int, int) { return 1; });
     ScriptedScreen screen;
     screen->typeKeys(" ");
-    showSpatialCorrelation(*screen, *lattice, 1.0, diagonal);
+    showSpatialCorrelation(screen->services(), *lattice, 1.0, diagonal);
     const Framebuffer& f = screen.shown();
     EXPECT_TRUE(allPixels(f, 218, 50, 218, 210, 12)); // r = -50, left of the frame
     EXPECT_TRUE(allPixels(f, 221, 50, 221, 210, 12));
@@ -210,7 +210,7 @@ TEST(SpatialCorrelationScreen, AxialTitle) {
     const auto lattice = checkerboard(10, 10);
     ScriptedScreen screen;
     screen->typeKeys(" ");
-    showSpatialCorrelation(*screen, *lattice, 0.0, axial);
+    showSpatialCorrelation(screen->services(), *lattice, 0.0, axial);
     EXPECT_TRUE(showsText(screen.shown(), 1, 38, "Przestrzenna f.korelacji (kier. X) ", 15));
     // Negative bars hang from the zero line: G(1) = -1 reaches y = 370.
     EXPECT_TRUE(allPixels(screen.shown(), 422, 210, 422, 370, 12));
@@ -226,7 +226,7 @@ TEST_P(SpatialCorrelationLeaving, OnSpaceAndBothCasesOfM) {
         screen->typeKeys("xK+-12\r");
         screen->pressKey(0);
         screen->typeKeys(std::string(1, GetParam()) + "z");
-        showSpatialCorrelation(*screen, *lattice, 0.0, direction);
+        showSpatialCorrelation(screen->services(), *lattice, 0.0, direction);
         EXPECT_EQ(screen->pendingKeys(), 1u) << "left before the key, or not on it";
         EXPECT_FALSE(screen->quitRequested());
         EXPECT_TRUE(allPixels(screen->screen(), 208, 1, 639, 479, 0));
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, SpatialCorrelationLeaving, ::testing::Values(' ',
 TEST(SpatialCorrelationScreen, ReturnsOnAQuitRequest) {
     const auto lattice = randomLattice(30, 30, 5);
     ScriptedScreen screen;
-    showSpatialCorrelation(*screen, *lattice, 0.0, axial);
+    showSpatialCorrelation(screen->services(), *lattice, 0.0, axial);
     EXPECT_FALSE(screen.spun());
     EXPECT_TRUE(screen->quitRequested());
 }
@@ -258,7 +258,7 @@ TEST(SpatialCorrelationScreen, GoldenDiagonal) {
     const auto lattice = domainLattice();
     ScriptedScreen screen;
     screen->typeKeys(" ");
-    showSpatialCorrelation(*screen, *lattice, -0.12, diagonal);
+    showSpatialCorrelation(screen->services(), *lattice, -0.12, diagonal);
     EXPECT_TRUE(matchesGolden(screen.shown(), "spatial_correlation_diagonal"));
 }
 
@@ -266,7 +266,7 @@ TEST(SpatialCorrelationScreen, GoldenAxial) {
     const auto lattice = domainLattice();
     ScriptedScreen screen;
     screen->typeKeys(" ");
-    showSpatialCorrelation(*screen, *lattice, -0.12, axial);
+    showSpatialCorrelation(screen->services(), *lattice, -0.12, axial);
     EXPECT_TRUE(matchesGolden(screen.shown(), "spatial_correlation_axial"));
 }
 

@@ -24,7 +24,7 @@ Framebuffer startUpScreen(const std::string& parameterFile, ClockTime clock) {
     const WorkingDirectory inside(dir.path());
     // With no keys scripted the menu sees its script run out and the program ends;
     // the screen keeps what start-up drew.
-    EXPECT_EQ(runProgram(*state, screen), 0);
+    EXPECT_EQ(runProgram(*state, screen.services()), 0);
     return screen.screen();
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "analysis_screen_support.h"
-#include "display/nint.h"
 #include "golden.h"
+#include "model/nint.h"
 #include "random_draws.h"
 
 namespace ferokin {
@@ -144,7 +144,7 @@ TEST_P(TimeCorrelationWithoutSpread, PlotsTheZeroLineAndARelaxationTimeOfZero) {
 
     ScriptedScreen screen;
     screen->typeKeys(" z");
-    showTimeCorrelation(*screen, *history, n, 1);
+    showTimeCorrelation(screen->services(), *history, n, 1);
     EXPECT_EQ(screen->pendingKeys(), 1u);
     const Framebuffer& f = screen.shown();
     EXPECT_TRUE(showsLabel(f, labels::relaxationTime, 0.0));
@@ -199,7 +199,7 @@ TEST_P(TimeCorrelationLagStep, PlusAndMinusKeepAtLeastOneOrigin) {
     ScriptedScreen screen;
     screen->typeKeys(keys);
     screen->typeKeys(" ");
-    showTimeCorrelation(*screen, *history, n, 2);
+    showTimeCorrelation(screen->services(), *history, n, 2);
     ASSERT_FALSE(screen.spun());
     EXPECT_TRUE(showsLabel(screen.shown(), labels::lagStep, lagStep));
     EXPECT_TRUE(showsLabel(screen.shown(), labels::relaxationTime,
@@ -220,7 +220,7 @@ TEST(TimeCorrelationScreen, MinusAfterPlusRestoresThePlotExactly) {
     ScriptedScreen screen;
     FirstPicture entry(screen);
     screen->typeKeys("+- ");
-    showTimeCorrelation(*screen, *history, 20000, 2);
+    showTimeCorrelation(screen->services(), *history, 20000, 2);
     // The frame is not redrawn: the ring of lag index 1 at the coarser step leaves its
     // left side on the frame's left edge. Everything else is as it was.
     Framebuffer before = entry.picture(), after = screen.shown();
@@ -234,7 +234,7 @@ TEST(TimeCorrelationScreen, FirstPointIsARingAroundTheTopOfTheScale) {
     const auto history = noisyHistory(5000);
     ScriptedScreen screen;
     screen->typeKeys(" ");
-    showTimeCorrelation(*screen, *history, 5000, 2);
+    showTimeCorrelation(screen->services(), *history, 5000, 2);
     const Framebuffer& f = screen.shown();
     for (int x = 219; x <= 221; ++x) {
         EXPECT_EQ(f.at(x, 49), 14);
@@ -250,7 +250,7 @@ TEST(TimeCorrelationScreen, TooShortAHistoryShowsTheFrameTheZeroLineAndNoPoints)
         const auto history = noisyHistory(n);
         ScriptedScreen screen;
         screen->typeKeys(" ");
-        showTimeCorrelation(*screen, *history, n, 1);
+        showTimeCorrelation(screen->services(), *history, n, 1);
         const Framebuffer& f = screen.shown();
         EXPECT_TRUE(allPixels(f, 221, 50, 620, 209, 0)) << "n = " << n;
         EXPECT_TRUE(allPixels(f, 220, 210, 620, 210, 10)) << "n = " << n;
@@ -272,7 +272,7 @@ TEST(TimeCorrelationScreen, OnlySpaceLeavesAndOtherKeysChangeNothing) {
     screen->pressSpecialKey(77);
     screen->pressSpecialKey(75);
     screen->typeKeys(" z");
-    showTimeCorrelation(*screen, *history, 5000, 2);
+    showTimeCorrelation(screen->services(), *history, 5000, 2);
     EXPECT_EQ(screen->pendingKeys(), 1u) << "left before SPACE, or did not leave on it";
     EXPECT_TRUE(entry.picture().pixels == screen.shown().pixels);
 }
@@ -281,10 +281,10 @@ TEST(TimeCorrelationScreen, EveryVisitStartsWithLagStepOne) {
     const auto history = noisyHistory(5000);
     ScriptedScreen screen;
     screen->typeKeys("++ ");
-    showTimeCorrelation(*screen, *history, 5000, 2);
+    showTimeCorrelation(screen->services(), *history, 5000, 2);
     ASSERT_TRUE(showsLabel(screen.shown(), labels::lagStep, 4));
     screen->typeKeys(" ");
-    showTimeCorrelation(*screen, *history, 5000, 2);
+    showTimeCorrelation(screen->services(), *history, 5000, 2);
     EXPECT_TRUE(showsLabel(screen.shown(), labels::lagStep, 1));
 }
 
@@ -293,7 +293,7 @@ TEST(TimeCorrelationScreen, LeavingBlanksFromColumn208) {
     ScriptedScreen screen;
     paintScreen(*screen, 7);
     screen->typeKeys(" ");
-    showTimeCorrelation(*screen, *history, 5000, 2);
+    showTimeCorrelation(screen->services(), *history, 5000, 2);
     EXPECT_TRUE(allPixels(screen->screen(), 208, 1, 639, 479, 0));
     EXPECT_TRUE(allPixels(screen->screen(), 0, 0, 207, 479, 7));
 }
@@ -302,7 +302,7 @@ TEST(TimeCorrelationScreen, ReturnsOnAQuitRequest) {
     const auto history = noisyHistory(5000);
     ScriptedScreen screen;
     screen->typeKeys("+"); // and then no SPACE
-    showTimeCorrelation(*screen, *history, 5000, 2);
+    showTimeCorrelation(screen->services(), *history, 5000, 2);
     EXPECT_FALSE(screen.spun());
     EXPECT_TRUE(screen->quitRequested());
 }
@@ -311,7 +311,7 @@ TEST(TimeCorrelationScreen, Golden) {
     const auto history = noisyHistory(20000, 0.3, 777);
     ScriptedScreen screen;
     screen->typeKeys("+ ");
-    showTimeCorrelation(*screen, *history, 20000, 2);
+    showTimeCorrelation(screen->services(), *history, 20000, 2);
     EXPECT_TRUE(matchesGolden(screen.shown(), "time_correlation_screen"));
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "display/lattice_view.h"
 #include "model_fixture.h"
 #include "random_draws.h"
 
@@ -33,11 +34,11 @@ TEST_F(UpdateStepTest, SiteNumberMapsToColumnAndRow) {
         startCounting(1);
         screen.setVideoMode();
         setNextDraw(model.generatorA, (c.k + 0.5) / 15.0);
-        updateStep(model, screen);
+        const UpdateResult result = updateStep(model);
         EXPECT_EQ(upSpins(), 1);
         EXPECT_EQ(spin(model.lattice, c.i, c.j), 1);
-        expectCellColour(screen, c.i, c.j, 12);
-        EXPECT_EQ(pixelsOfColour(12), 9);
+        EXPECT_EQ(result.changedI, c.i);
+        EXPECT_EQ(result.changedJ, c.j);
     }
 }
 
@@ -50,7 +51,7 @@ TEST_F(UpdateStepTest, SitesAreChosenUniformly) {
     std::vector<int> chosen(15, 0);
     constexpr int attempts = 150000;
     for (int t = 0; t < attempts; ++t) {
-        updateStep(model, screen);
+        updateStep(model);
         for (int i = 1; i <= 5; ++i)
             for (int j = 1; j <= 3; ++j)
                 if (spin(model.lattice, i, j) == 1) {
@@ -83,7 +84,7 @@ TEST_F(UpdateStepTest, TieBetweenDrawAndEntryGivesSpinUp) {
         setTable(c.entry, c.entry, c.entry, c.entry, c.entry);
         startCounting(1);
         setNextDraw(model.generatorB, c.draw);
-        updateStep(model, screen);
+        updateStep(model);
         EXPECT_EQ(upSpins(), c.expected) << "draw " << c.draw << ", entry " << c.entry;
     }
 }
@@ -106,7 +107,7 @@ TEST_F(UpdateStepTest, SingleSiteCountsItselfFourTimes) {
         setTable(c.table[0], c.table[1], c.table[2], c.table[3], c.table[4]);
         startCounting(1);
         setNextDraw(model.generatorB, 0.5); // a draw that is neither 0 nor 1
-        updateStep(model, screen);
+        updateStep(model);
         EXPECT_EQ(spin(model.lattice, 1, 1), c.expected) << "start " << c.start;
         EXPECT_EQ(model.lattice.cells[1][0] + model.lattice.cells[0][1], 0);
     }
@@ -126,44 +127,47 @@ TEST_F(UpdateStepTest, CountsTheFourPeriodicNeighbours) {
         startCounting(1);
         setNextDraw(model.generatorA, siteDraw);
         setNextDraw(model.generatorB, 0.5);
-        updateStep(model, screen);
+        updateStep(model);
         EXPECT_EQ(spin(model.lattice, 1, 1), 1) << "neighbour " << nb[0] << "," << nb[1];
     }
     // A site that is not a neighbour leaves n at 0.
     setUniformLattice(width, height, 0);
     setSpin(model.lattice, 2, 2, 1);
     setNextDraw(model.generatorA, siteDraw);
-    updateStep(model, screen);
+    updateStep(model);
     EXPECT_EQ(spin(model.lattice, 1, 1), 0);
 }
 
-TEST_F(UpdateStepTest, UnchangedSpinsDrawNothingButCountersAdvance) {
+TEST_F(UpdateStepTest, UnchangedSpinsReportNoSiteButCountersAdvance) {
     setUniformLattice(10, 10, 1);
     setTable(1.0, 1.0, 1.0, 1.0, 1.0);
     startCounting(1);
-    for (int t = 0; t < 1000; ++t)
-        updateStep(model, screen);
-    EXPECT_EQ(pixelsOfColour(0), screenWidth * screenHeight);
+    bool anyChange = false;
+    for (int t = 0; t < 1000; ++t) {
+        const UpdateResult result = updateStep(model);
+        anyChange = anyChange || result.changedI != 0 || result.changedJ != 0;
+    }
+    EXPECT_FALSE(anyChange);
     EXPECT_EQ(upSpins(), 100);
     EXPECT_EQ(model.counters.attemptCount, 1000);
 }
 
-// A changed spin paints its 3 x 3 square at once: colour 12 for up, 0 for down.
-TEST_F(UpdateStepTest, ChangedSpinRedrawsItsCell) {
+// A changed spin is reported, and the cell the run loop then draws is its 3 x 3
+// square: colour 12 for up, 0 for down.
+TEST_F(UpdateStepTest, ChangedSpinIsReportedAndItsCellRedrawn) {
     setUniformLattice(10, 10, 0);
     startCounting(1);
-    screen.setColor(7);
-    screen.drawRectangle(RectangleMode::Filled, 0, 0, screenWidth - 1, screenHeight - 1);
+    screen.canvas.setColor(Colour::LightGray);
+    screen.canvas.drawRectangle(RectangleMode::Filled, 0, 0, screenWidth - 1, screenHeight - 1);
     const RandomGenerator startA = model.generatorA;
 
     setTable(1.0, 1.0, 1.0, 1.0, 1.0);
     setNextDraw(model.generatorB, 0.5);
-    updateStep(model, screen);
+    const UpdateResult up = updateStep(model);
     ASSERT_EQ(upSpins(), 1);
-    int i = 0, j = 0;
-    for (int a = 1; a <= 10; ++a)
-        for (int b = 1; b <= 10; ++b)
-            if (spin(model.lattice, a, b) == 1) i = a, j = b;
+    const int i = up.changedI, j = up.changedJ;
+    ASSERT_EQ(spin(model.lattice, i, j), 1);
+    drawCell(screen.canvas, model.lattice, i, j);
     expectCellColour(screen, i, j, 12);
     EXPECT_EQ(pixelsOfColour(12), 9);
     EXPECT_EQ(pixelsOfColour(7), screenWidth * screenHeight - 9);
@@ -171,8 +175,11 @@ TEST_F(UpdateStepTest, ChangedSpinRedrawsItsCell) {
     setTable(0.0, 0.0, 0.0, 0.0, 0.0);
     model.generatorA = startA; // the same site again
     setNextDraw(model.generatorB, 0.5);
-    updateStep(model, screen);
+    const UpdateResult down = updateStep(model);
     EXPECT_EQ(upSpins(), 0);
+    EXPECT_EQ(down.changedI, i);
+    EXPECT_EQ(down.changedJ, j);
+    drawCell(screen.canvas, model.lattice, i, j);
     expectCellColour(screen, i, j, 0);
     EXPECT_EQ(pixelsOfColour(0), 9);
     EXPECT_EQ(pixelsOfColour(7), screenWidth * screenHeight - 9);
@@ -200,7 +207,7 @@ TEST_F(UpdateStepTest, MeasurementPointsAndTheirMcsCount) {
         std::vector<int> seen;
         const int attempts = c.interval * static_cast<int>(c.mcsCounts.size());
         for (int t = 1; t <= attempts; ++t) {
-            const bool measurement = updateStep(model, screen);
+            const bool measurement = updateStep(model).measurementPoint;
             ASSERT_EQ(measurement, t % c.interval == 0) << "attempt " << t;
             if (measurement) seen.push_back(model.counters.mcsCount);
         }
@@ -225,7 +232,7 @@ TEST_F(UpdateStepTest, EquilibrationPointIsFlaggedOnce) {
         startCounting(4, 10); // interval 25, mcsCount 0, 0, 0, 1, 1, 1, 1, 2, ...
         int measurement = 0, flaggedAt = 0, flags = 0;
         while (model.counters.attemptCount < model.counters.runAttempts) {
-            if (!updateStep(model, screen)) continue;
+            if (!updateStep(model).measurementPoint) continue;
             ++measurement;
             if (model.counters.equilibrationState == 1) {
                 ++flags;

@@ -45,7 +45,7 @@ TEST_F(X11Session, StartUpScreenIsDrawnExactly) {
     MemoryScreen reference;
     {
         const WorkingDirectory here(dir.path());
-        runProgram(*state, reference); // the empty key script ends it in the menu
+        runProgram(*state, reference.services()); // the empty key script ends it in the menu
     }
     int up = 0;
     for (int y = 0; y < screenHeight; ++y)

@@ -1,10 +1,9 @@
-#include "control/measurement_stores.h"
+#include "model/measurement_stores.h"
 
 #include <algorithm>
 #include <cassert>
 
-#include "display/histogram_panel.h"
-#include "display/nint.h"
+#include "model/nint.h"
 
 namespace ferokin {
 
@@ -19,25 +18,35 @@ int histogramBin(double m) {
     return 81 - std::clamp(steps, -80, 80);
 }
 
-void clearStatistics(MagHistory& history, MagHistogram& histogram, RunStatistics& statistics,
-                     GraphicsServices& services) {
-    drawHistogramPanel(services, histogram, true);
-    std::fill(std::begin(history.values), std::end(history.values), 0.0f);
-    statistics = RunStatistics{};
+int histogramBarLength(const MagHistogram& histogram, int b) {
+    assert(b >= 1 && b <= histogramUsedBins);
+    const double divisor = histogram.divisor == 0 ? 1.0 : histogram.divisor;
+    // A bar longer than the screen draws the same pixels as one that ends at its
+    // edge; the cap only keeps the sums of its callers from overflowing.
+    return std::min(nint(histogram.bins[b - 1] / divisor), 640);
 }
 
-void addToHistogram(MagHistogram& histogram, double m, GraphicsServices& services) {
+void clearHistogram(MagHistogram& histogram) {
+    std::fill(std::begin(histogram.bins), std::end(histogram.bins), 0);
+    histogram.divisor = 1;
+}
+
+HistogramCount countInHistogram(MagHistogram& histogram, double m) {
     if (histogram.divisor == 0) histogram.divisor = 1;
     const int b = histogramBin(m);
     std::int32_t& count = histogram.bins[b - 1];
     // Saturates rather than overflowing, although no real session comes near the
     // limit.
     if (count < INT32_MAX) ++count;
-    drawHistogramBin(services, histogram, b);
-    if (histogramBarEnd(histogram, b) > 129) {
-        histogram.divisor *= 2;
-        drawHistogramPanel(services, histogram, false);
-    }
+    // The bar starts 30 pixels in and may reach x = 129.
+    const bool rescaled = 30 + histogramBarLength(histogram, b) > 129;
+    if (rescaled) histogram.divisor *= 2;
+    return {b, rescaled};
+}
+
+void clearSamples(MagHistory& history, RunStatistics& statistics) {
+    std::fill(std::begin(history.values), std::end(history.values), 0.0f);
+    statistics = RunStatistics{};
 }
 
 void addSample(MagHistory& history, RunStatistics& statistics, double m, double e) {

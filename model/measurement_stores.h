@@ -1,9 +1,8 @@
 #pragma once
-// What the run loop collects: the magnetization history, the histogram with its
-// display divisor, and (in the model) the run statistics. Emptied together.
+// What a run collects besides its sums: the magnetization history and the histogram
+// of the magnetization with its display divisor.
 #include <cstdint>
 
-#include "display/graphics_services.h"
 #include "model/model_state.h"
 
 namespace ferokin {
@@ -27,13 +26,25 @@ struct MagHistogram {
 // The bin of a magnetization: 81 - NINT(80 m), 1 for +1 through 161 for -1.
 int histogramBin(double m);
 
-// Empties the histogram (redrawing its panel empty), the history and the statistics.
-void clearStatistics(MagHistory& history, MagHistogram& histogram, RunStatistics& statistics,
-                     GraphicsServices& services);
+// The length of bin b's bar in pixels: NINT(count / divisor), a divisor of 0 read
+// as 1, at most the screen's width.
+int histogramBarLength(const MagHistogram& histogram, int b);
 
-// One count for m: its bar is lengthened, and the divisor doubled with a full
-// redraw when the bar would be 100 pixels long or longer.
-void addToHistogram(MagHistogram& histogram, double m, GraphicsServices& services);
+// Counts to zero and the divisor to 1.
+void clearHistogram(MagHistogram& histogram);
+
+// What one count changed.
+struct HistogramCount {
+    int bin;       // the bin that was counted
+    bool rescaled; // the divisor was doubled: every bar changed
+};
+
+// One count for m; the divisor is doubled when the bar would be 100 pixels long or
+// longer.
+HistogramCount countInHistogram(MagHistogram& histogram, double m);
+
+// Empties the history and the run statistics.
+void clearSamples(MagHistory& history, RunStatistics& statistics);
 
 // Stores m in the history and adds m and e to the sums; when 50000 samples are
 // stored, the sample is dropped.

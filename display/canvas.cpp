@@ -1,33 +1,34 @@
-#include "display/graphics_services.h"
+#include "display/canvas.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "display/glyphs.h"
+#include "display/line_clipping.h"
 
 namespace ferokin {
 
-void GraphicsServices::clearScreen() {
+void Canvas::clear() {
     screen_.pixels.fill(0);
-    screenChanged_ = true;
+    changed_ = true;
 }
 
-void GraphicsServices::border(int x1, int y1, int x2, int y2) {
+void Canvas::border(int x1, int y1, int x2, int y2) {
     fill(x1, y1, x2, y1);
     fill(x1, y2, x2, y2);
     fill(x1, y1, x1, y2);
     fill(x2, y1, x2, y2);
 }
 
-void GraphicsServices::lineTo(int x, int y) {
-    screenChanged_ = true;
+void Canvas::lineTo(int x, int y) {
+    changed_ = true;
     line(penX_, penY_, x, y);
     penX_ = x;
     penY_ = y;
 }
 
-void GraphicsServices::line(long long x1, long long y1, long long x2, long long y2) {
+void Canvas::line(long long x1, long long y1, long long x2, long long y2) {
     // A line that reaches far beyond the screen is first cut to a box a little larger
     // than the screen, so that the pixel loop stays short whatever the coordinates.
     constexpr long long margin = 1024;
@@ -37,28 +38,13 @@ void GraphicsServices::line(long long x1, long long y1, long long x2, long long 
         return x < left || x > right || y < top || y > bottom;
     };
     if (outside(x1, y1) || outside(x2, y2)) {
-        const double dx = static_cast<double>(x2 - x1), dy = static_cast<double>(y2 - y1);
-        double t0 = 0.0, t1 = 1.0;
-        const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {static_cast<double>(x1) - left, right - static_cast<double>(x1),
-                             static_cast<double>(y1) - top, bottom - static_cast<double>(y1)};
-        for (int k = 0; k < 4; ++k) {
-            if (p[k] == 0.0) {
-                if (q[k] < 0.0) return;
-                continue;
-            }
-            const double t = q[k] / p[k];
-            if (p[k] < 0.0)
-                t0 = std::max(t0, t);
-            else
-                t1 = std::min(t1, t);
-        }
-        if (t0 > t1) return;
-        const double ox = static_cast<double>(x1), oy = static_cast<double>(y1);
-        x1 = std::llround(ox + t0 * dx);
-        y1 = std::llround(oy + t0 * dy);
-        x2 = std::llround(ox + t1 * dx);
-        y2 = std::llround(oy + t1 * dy);
+        Segment s{static_cast<double>(x1), static_cast<double>(y1), static_cast<double>(x2),
+                  static_cast<double>(y2)};
+        if (!clipSegment({left, top, right, bottom}, s)) return;
+        x1 = std::llround(s.x1);
+        y1 = std::llround(s.y1);
+        x2 = std::llround(s.x2);
+        y2 = std::llround(s.y2);
     }
     const long long dx = std::llabs(x2 - x1), sx = x1 < x2 ? 1 : -1;
     const long long dy = -std::llabs(y2 - y1), sy = y1 < y2 ? 1 : -1;
@@ -78,13 +64,13 @@ void GraphicsServices::line(long long x1, long long y1, long long x2, long long 
     }
 }
 
-void GraphicsServices::setTextPosition(int row, int column) {
+void Canvas::setTextPosition(int row, int column) {
     textRow_ = std::clamp(row, 1, textRows);
     textColumn_ = std::clamp(column, 1, textColumns);
 }
 
-void GraphicsServices::outText(const char* text) {
-    screenChanged_ = true;
+void Canvas::outText(const char* text) {
+    changed_ = true;
     for (; *text != '\0'; ++text) {
         if (textRow_ <= textRows) {
             const int x0 = cellWidth * (textColumn_ - 1);
