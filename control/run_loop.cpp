@@ -30,7 +30,7 @@ void startRun(ProgramState& state, GraphicsServices services) {
     }
     rebuildFlipTable(model.flipTable, model.params);
     counters.attemptCount = 0;
-    counters.equilibrationState = 0;
+    counters.equilibrationState = EquilibrationState::NotReached;
 
     drawRunLayout(services.canvas);
 }
@@ -59,9 +59,9 @@ MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices service
     drawMagnetizationBar(services.canvas, model.observables.magnetization);
     addToHistogram(state.histogram, model.observables.magnetization, services.canvas);
 
-    if (counters.equilibrationState == 1) {
+    if (counters.equilibrationState == EquilibrationState::ClearPending) {
         clearStatistics(state.history, state.histogram, model.statistics, services.canvas);
-        counters.equilibrationState = 2;
+        counters.equilibrationState = EquilibrationState::Cleared;
         return MeasurementOutcome::NextAttempt;
     }
 
@@ -94,7 +94,7 @@ MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices service
     case 'c':
     case 'C':
         clearStatistics(state.history, state.histogram, model.statistics, services.canvas);
-        counters.equilibrationState = 2;
+        counters.equilibrationState = EquilibrationState::Cleared;
         return MeasurementOutcome::NextAttempt;
     case 't':
         params.temperature -= temperatureKeyStep; // no lower limit during a run

@@ -10,15 +10,21 @@
 
 namespace ferokin {
 
+// Where a run stands with its equilibration point, which clears the statistics at
+// most once per run.
+enum class EquilibrationState : std::int32_t {
+    NotReached,   // the point has not been passed in this run
+    ClearPending, // reached at this measurement: the measurement step clears
+    Cleared,      // cleared (by the point or by a key): no further automatic clear
+};
+
 // Simulated time within the current run.
 struct RunCounters {
     std::int32_t attemptCount = 0;        // update attempts since the run started
     std::int32_t runAttempts = 0;         // runLengthMcs x L x M: the run ends there
     std::int32_t measurementInterval = 0; // (L x M) / measurementsPerMcs attempts
     std::int32_t mcsCount = 0;            // attemptCount / (L x M) at the last measurement
-    // 0: equilibration point not passed; 1: reached at this measurement, clear
-    // pending; 2: cleared (or cleared by key), no further automatic clear this run.
-    std::int32_t equilibrationState = 0;
+    EquilibrationState equilibrationState = EquilibrationState::NotReached;
     bool clearOnRunStart = false; // clear the statistics when the next run starts
 };
 

@@ -34,8 +34,8 @@ UpdateResult updateStep(Model& model) {
     if (counters.attemptCount % counters.measurementInterval != 0) return result;
     counters.mcsCount = counters.attemptCount / sites;
     if (counters.mcsCount == model.params.equilibrationMcs && model.params.equilibrationMcs != 0 &&
-        counters.equilibrationState == 0)
-        counters.equilibrationState = 1;
+        counters.equilibrationState == EquilibrationState::NotReached)
+        counters.equilibrationState = EquilibrationState::ClearPending;
     result.measurementPoint = true;
     return result;
 }

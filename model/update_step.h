@@ -9,8 +9,8 @@ struct UpdateResult {
     int changedI = 0;
     int changedJ = 0;
     // At a measurement point (attemptCount a multiple of measurementInterval), after
-    // mcsCount and, where due, equilibrationState were set; the caller then runs the
-    // measurement step.
+    // mcsCount and, where due, equilibrationState (to ClearPending) were set; the caller then runs
+    // the measurement step.
     bool measurementPoint = false;
 };
 

@@ -115,7 +115,7 @@ TEST_F(DrawingTest, TextWrapsAfterColumn80AndPositionsAreClamped) {
 TEST(MemoryScreenTest, ScriptedKeysClockAndQuit) {
     MemoryScreen screen;
     screen.typeKeys("rT");
-    screen.pressSpecialKey(75);
+    screen.pressSpecialKey(scanCodes::left);
     EXPECT_EQ(screen.pollKey(), 'r');
     EXPECT_EQ(screen.pollKey(), 'T');
     EXPECT_EQ(screen.pollKey(), 0);

@@ -46,7 +46,7 @@ class ModelFixture : public ::testing::Test {
         model.counters.runAttempts = runLengthMcs * sites;
         model.counters.measurementInterval = sites / measurementsPerMcs;
         model.counters.attemptCount = 0;
-        model.counters.equilibrationState = 0;
+        model.counters.equilibrationState = EquilibrationState::NotReached;
     }
 
     int upSpins() const {

@@ -201,7 +201,7 @@ TEST_F(ProgramFlow, ParameterKeysStopAtTheirLimits) {
 TEST_F(ProgramFlow, ArrowKeysArriveAsTheirScanCodeLetters) {
     // Menu: up (72, "H") raises the field; left (75, "K"), right (77, "M") and down
     // (80, "P") do nothing there.
-    for (const int scan : {72, 75, 77, 80})
+    for (const int scan : {scanCodes::up, scanCodes::left, scanCodes::right, scanCodes::down})
         screen->pressSpecialKey(scan);
     EXPECT_EQ(run(header("10 0 1", "MAN")), 0);
     EXPECT_EQ(state->model.params.externalField, static_cast<double>(0.001f));
@@ -209,7 +209,7 @@ TEST_F(ProgramFlow, ArrowKeysArriveAsTheirScanCodeLetters) {
 
     // During a batch run the right arrow acts as "M": it ends the run and batch mode.
     startOver();
-    screen->pressSpecialKey(77);
+    screen->pressSpecialKey(scanCodes::right);
     EXPECT_EQ(run(header("10 0 1", "AUT") + "2.0 0 10 0\n-1 0 0 0\n"), 0);
     ASSERT_EQ(records().size(), 1u);
     EXPECT_EQ(mcsOf(records()[0]), 2);

@@ -234,10 +234,11 @@ TEST_F(UpdateStepTest, EquilibrationPointIsFlaggedOnce) {
         while (model.counters.attemptCount < model.counters.runAttempts) {
             if (!updateStep(model).measurementPoint) continue;
             ++measurement;
-            if (model.counters.equilibrationState == 1) {
+            if (model.counters.equilibrationState == EquilibrationState::ClearPending) {
                 ++flags;
                 if (flaggedAt == 0) flaggedAt = measurement;
-                model.counters.equilibrationState = 2; // as the measurement step does
+                model.counters.equilibrationState =
+                    EquilibrationState::Cleared; // as the measurement step does
             }
         }
         EXPECT_EQ(flaggedAt, c.flaggedAtMeasurement);
