@@ -1,11 +1,14 @@
 #include "report/report_plot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
+
+#include "display/line_clipping.h"
 
 namespace ferokin::report {
 namespace {
@@ -82,27 +85,12 @@ struct Frame {
     double bottom() const { return top + height; }
 };
 
-// Liang-Barsky: the part of a -> b inside the frame, if any.
-bool clipSegment(const Frame& f, Point& a, Point& b) {
-    double t0 = 0.0, t1 = 1.0;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - f.left, f.right() - a.x, a.y - f.top, f.bottom() - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0) return false;
-            continue;
-        }
-        const double r = q[i] / p[i];
-        if (p[i] < 0.0)
-            t0 = std::max(t0, r);
-        else
-            t1 = std::min(t1, r);
-        if (t0 > t1) return false;
-    }
-    const Point start{a.x + t0 * dx, a.y + t0 * dy}, end{a.x + t1 * dx, a.y + t1 * dy};
-    a = start;
-    b = end;
+// The part of a -> b inside the frame, if any.
+bool clipToFrame(const Frame& f, Point& a, Point& b) {
+    Segment s{a.x, a.y, b.x, b.y};
+    if (!clipSegment(ClipBox{f.left, f.top, f.right(), f.bottom()}, s)) return false;
+    a = {s.x1, s.y1};
+    b = {s.x2, s.y2};
     return true;
 }
 
@@ -127,7 +115,7 @@ void addClippedCurve(Scene& scene, const Frame& f, const Curve& curve) {
     for (std::size_t i = 1; i < curve.points.size(); ++i) {
         Point a{f.px(curve.points[i - 1].x), curveY(f, curve.points[i - 1].y)};
         Point b{f.px(curve.points[i].x), curveY(f, curve.points[i].y)};
-        if (!clipSegment(f, a, b)) {
+        if (!clipToFrame(f, a, b)) {
             flush();
             continue;
         }
@@ -154,7 +142,7 @@ void addRunPoints(Scene& scene, const Frame& f, const std::vector<RunPoint>& poi
         const Colour colour = p.inField ? fieldRunColour : runColour;
         if (p.spread && *p.spread > 0.0) {
             Point a{x, f.py(p.value - *p.spread)}, b{x, f.py(p.value + *p.spread)};
-            if (clipSegment(f, a, b)) {
+            if (clipToFrame(f, a, b)) {
                 scene.shapes.emplace_back(Polyline{{a, b}, colour, 1.0, Stroke::Solid});
                 for (const Point& end : {a, b})
                     if (end.y > f.top + 0.5 && end.y < f.bottom() - 0.5)
@@ -284,15 +272,196 @@ std::string latticeName(const ScanSetup& s) {
     return std::to_string(s.width) + " x " + std::to_string(s.height);
 }
 
+struct ExactSample {
+    double temperature;
+    ExactValues values;
+};
+
+struct ExactCurve {
+    std::optional<double> ExactValues::*value;
+    bool negated; // the branch at -m0
+    Colour colour;
+    Stroke stroke;
+    std::string legend; // empty: not in the legend
+    // Said in the legend instead when J < 0 leaves the curve out.
+    std::vector<std::string> missingForNegativeJ;
+};
+
+Curve sampledCurve(const std::vector<ExactSample>& samples, const ExactCurve& c) {
+    Curve curve{{}, c.colour, c.stroke};
+    for (const ExactSample& s : samples)
+        if (const std::optional<double>& v = s.values.*c.value)
+            curve.points.push_back({s.temperature, c.negated ? -*v : *v});
+    return curve;
+}
+
+std::optional<RunPoint> magnetizationPoint(const ReportRow& r) {
+    const RunSummary& s = r.record.summary;
+    return RunPoint{s.temperature, s.meanMagnetization, s.magnetizationSpread, s.field != 0.0};
+}
+
+std::optional<RunPoint> energyPoint(const ReportRow& r) {
+    const RunSummary& s = r.record.summary;
+    return RunPoint{s.temperature, s.meanEnergy, s.energySpread, s.field != 0.0};
+}
+
+std::optional<RunPoint> specificHeatPoint(const ReportRow& r) {
+    if (!r.specificHeat) return std::nullopt;
+    const RunSummary& s = r.record.summary;
+    return RunPoint{s.temperature, *r.specificHeat, std::nullopt, s.field != 0.0};
+}
+
+using PanelCurves = std::array<Curve, 2>;
+
+// m lies within [-1, 1] whatever the scan.
+Axis magnetizationAxis(const std::vector<RunPoint>&, const PanelCurves&) {
+    return {-1.1, 1.1, 0.5};
+}
+
+Axis spanningAxis(const std::vector<RunPoint>& runs, const PanelCurves& curves) {
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (const RunPoint& r : runs) {
+        low = std::min(low, r.value - r.spread.value_or(0.0));
+        high = std::max(high, r.value + r.spread.value_or(0.0));
+    }
+    for (const Curve& c : curves)
+        for (const Point& p : c.points)
+            low = std::min(low, p.y), high = std::max(high, p.y);
+    if (!(low <= high)) low = -2.0, high = 0.0;
+    const double margin = 0.03 * (high - low);
+    return snappedAxis(low - margin, high + margin, 6);
+}
+
+// The infinite lattice's specific heat diverges at T_c, so the scale follows the runs
+// and the finite torus only, and the infinite lattice, cut off, only when they give none.
+Axis specificHeatAxis(const std::vector<RunPoint>& runs, const PanelCurves& curves) {
+    const auto& [torus, infinite] = curves;
+    double high = 0.0;
+    for (const RunPoint& r : runs)
+        high = std::max(high, r.value);
+    for (const Point& p : torus.points)
+        high = std::max(high, p.y);
+    if (torus.points.empty() && high == 0.0)
+        for (const Point& p : infinite.points)
+            if (std::isfinite(p.y)) high = std::max(high, std::min(p.y, 3.0));
+    if (!(high > 0.0)) high = 1.0;
+    return snappedAxis(0.0, high * 1.08, 6);
+}
+
+// The panels differ only in these fields, so that a change to how a panel is drawn
+// reaches all three alike.
+struct Panel {
+    std::string quantity;
+    std::optional<RunPoint> (*runPoint)(const ReportRow&); // empty: not plotted
+    Sample runSample;
+    std::string runLegend;
+    // Drawn in this order, so that the infinite lattice's dashes lie over the torus's
+    // line and both show where they agree.
+    std::array<ExactCurve, 2> curves;
+    Axis (*valueAxis)(const std::vector<RunPoint>&, const PanelCurves&);
+};
+
+std::vector<Panel> reportPanels(const ScanSetup& setup) {
+    const ExactCurve yangUp{&ExactValues::magnetization,
+                            false,
+                            infiniteColour,
+                            Stroke::Dashed,
+                            "Yang: +/-m0, infinite lattice",
+                            {"J < 0: no exact curve for m", "(the order is staggered)"}};
+    const ExactCurve yangDown{
+        &ExactValues::magnetization, true, infiniteColour, Stroke::Dashed, "", {}};
+    const auto torus = [&](std::optional<double> ExactValues::*value) {
+        return ExactCurve{value,
+                          false,
+                          torusColour,
+                          Stroke::Solid,
+                          "Kaufman: " + latticeName(setup) + " torus",
+                          {"J < 0 with an odd side: no", "exact curve for the torus"}};
+    };
+    const auto infinite = [](std::optional<double> ExactValues::*value) {
+        return ExactCurve{value, false, infiniteColour, Stroke::Dashed, "Onsager: infinite lattice",
+                          {}};
+    };
+    return {
+        {"m: magnetization per spin",
+         magnetizationPoint,
+         Sample::Run,
+         "runs: <m> +/- spread",
+         {yangUp, yangDown},
+         magnetizationAxis},
+        {"e: energy per spin",
+         energyPoint,
+         Sample::Run,
+         "runs: <e> +/- spread",
+         {torus(&ExactValues::torusEnergy), infinite(&ExactValues::infiniteEnergy)},
+         spanningAxis},
+        {"c: specific heat per spin",
+         specificHeatPoint,
+         Sample::RunWithoutBar,
+         "runs: N spread(e)^2 / T^2",
+         {torus(&ExactValues::torusSpecificHeat), infinite(&ExactValues::infiniteSpecificHeat)},
+         specificHeatAxis},
+    };
+}
+
+// What every panel shows alike.
+struct ScanView {
+    std::vector<const ReportRow*> shown;
+    Axis temperatureAxis;
+    std::optional<double> tc;
+    std::vector<ExactSample> exact;             // empty when no run is in zero field
+    std::vector<LegendEntry> legendAfterRuns;   // the runs in a field
+    std::vector<LegendEntry> legendAfterCurves; // T_c and why curves are missing
+    bool negativeJInZeroField;
+};
+
+void addPanel(Scene& scene, const Panel& panel, double top, const ScanView& view) {
+    std::vector<RunPoint> points;
+    for (const ReportRow* r : view.shown)
+        if (const std::optional<RunPoint> p = panel.runPoint(*r)) points.push_back(*p);
+    const PanelCurves curves{sampledCurve(view.exact, panel.curves[0]),
+                             sampledCurve(view.exact, panel.curves[1])};
+    const Frame f{plotLeft,
+                  top,
+                  plotWidth,
+                  plotHeight,
+                  view.temperatureAxis,
+                  panel.valueAxis(points, curves)};
+    addAxes(scene, f, panel.quantity, true);
+    addCriticalLine(scene, f, view.tc);
+    for (const Curve& c : curves)
+        addClippedCurve(scene, f, c);
+    addRunPoints(scene, f, points);
+
+    std::vector<LegendEntry> legend{{panel.runSample, runColour, Stroke::Solid, {panel.runLegend}}};
+    legend.insert(legend.end(), view.legendAfterRuns.begin(), view.legendAfterRuns.end());
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        const ExactCurve& c = panel.curves[i];
+        if (!curves[i].points.empty()) {
+            if (!c.legend.empty()) legend.push_back({Sample::Line, c.colour, c.stroke, {c.legend}});
+        } else if (view.negativeJInZeroField && !c.missingForNegativeJ.empty()) {
+            legend.push_back({Sample::None, ink, Stroke::Solid, c.missingForNegativeJ});
+        }
+    }
+    legend.insert(legend.end(), view.legendAfterCurves.begin(), view.legendAfterCurves.end());
+    addLegend(scene, f.top, legend);
+}
+
 } // namespace
 
 Scene buildReportScene(const ScanSetup& setup, const std::vector<ReportRow>& rows) {
-    Scene scene{pictureWidth, static_cast<int>(titleHeight + 3 * panelHeight + 8.0), paper, {}};
+    const std::vector<Panel> panels = reportPanels(setup);
+    Scene scene{
+        pictureWidth,
+        static_cast<int>(titleHeight + static_cast<double>(panels.size()) * panelHeight + 8.0),
+        paper,
+        {}};
 
-    std::vector<const ReportRow*> shown;
+    ScanView view{};
     for (const ReportRow& row : rows)
         if (row.record.summary.temperature > 0.0 && std::isfinite(row.record.summary.temperature))
-            shown.push_back(&row);
+            view.shown.push_back(&row);
+    const std::vector<const ReportRow*>& shown = view.shown;
     const bool anyZeroField = std::any_of(shown.begin(), shown.end(), [](const ReportRow* r) {
         return r->record.summary.field == 0.0;
     });
@@ -314,158 +483,37 @@ Scene buildReportScene(const ScanSetup& setup, const std::vector<ReportRow>& row
     }
     if (shown.empty()) tLow = 1.0, tHigh = 4.0;
     const double pad = std::max((tHigh - tLow) * 0.04, 0.05);
-    const Axis xAxis = snappedAxis(tLow - pad, tHigh + pad, 8);
+    view.temperatureAxis = snappedAxis(tLow - pad, tHigh + pad, 8);
 
     // The exact curves, in zero field, where they apply at all.
-    std::optional<double> tc;
-    if (setup.coupling != 0) tc = criticalTemperature(setup.coupling);
-    Curve yangUp{{}, infiniteColour, Stroke::Dashed}, yangDown{{}, infiniteColour, Stroke::Dashed};
-    Curve torusEnergy{{}, torusColour, Stroke::Solid},
-        infiniteEnergy{{}, infiniteColour, Stroke::Dashed};
-    Curve torusHeat{{}, torusColour, Stroke::Solid},
-        infiniteHeat{{}, infiniteColour, Stroke::Dashed};
+    if (setup.coupling != 0) view.tc = criticalTemperature(setup.coupling);
     if (anyZeroField)
-        for (double t : curveTemperatures(xAxis, tc)) {
-            const ExactValues v = exactValues(setup.width, setup.height, setup.coupling, t, 0.0);
-            if (v.magnetization) {
-                yangUp.points.push_back({t, *v.magnetization});
-                yangDown.points.push_back({t, -*v.magnetization});
-            }
-            if (v.torusEnergy) torusEnergy.points.push_back({t, *v.torusEnergy});
-            if (v.infiniteEnergy) infiniteEnergy.points.push_back({t, *v.infiniteEnergy});
-            if (v.torusSpecificHeat) torusHeat.points.push_back({t, *v.torusSpecificHeat});
-            if (v.infiniteSpecificHeat) infiniteHeat.points.push_back({t, *v.infiniteSpecificHeat});
-        }
+        for (double t : curveTemperatures(view.temperatureAxis, view.tc))
+            view.exact.push_back(
+                {t, exactValues(setup.width, setup.height, setup.coupling, t, 0.0)});
+    view.negativeJInZeroField = anyZeroField && setup.coupling < 0;
 
-    // Legend lines shared by the panels.
-    const std::string tcText = tc ? "Tc = " + formatted(*tc, 4) + ", infinite lattice" : "";
-    const LegendEntry fieldEntry{Sample::FieldRun,
-                                 fieldRunColour,
-                                 Stroke::Solid,
-                                 {"run in a field H != 0:", "no exact value"}};
-    std::vector<LegendEntry> notes;
+    if (anyInField)
+        view.legendAfterRuns.push_back({Sample::FieldRun,
+                                        fieldRunColour,
+                                        Stroke::Solid,
+                                        {"run in a field H != 0:", "no exact value"}});
+    if (view.tc)
+        view.legendAfterCurves.push_back(
+            {Sample::TcLine,
+             tcColour,
+             Stroke::Dotted,
+             {"Tc = " + formatted(*view.tc, 4) + ", infinite lattice"}});
     if (!shown.empty() && !anyZeroField)
-        notes.push_back(
+        view.legendAfterCurves.push_back(
             {Sample::None, ink, Stroke::Solid, {"no run in zero field:", "no exact curve"}});
     else if (setup.coupling == 0)
-        notes.push_back({Sample::None, ink, Stroke::Solid, {"J = 0: no exact curve"}});
+        view.legendAfterCurves.push_back(
+            {Sample::None, ink, Stroke::Solid, {"J = 0: no exact curve"}});
 
-    auto energyLegend = [&](Sample runSample, const std::string& runText, const Curve& torus,
-                            const Curve& infinite) {
-        std::vector<LegendEntry> legend{{runSample, runColour, Stroke::Solid, {runText}}};
-        if (anyInField) legend.push_back(fieldEntry);
-        if (!torus.points.empty())
-            legend.push_back({Sample::Line,
-                              torusColour,
-                              Stroke::Solid,
-                              {"Kaufman: " + latticeName(setup) + " torus"}});
-        else if (anyZeroField && setup.coupling < 0)
-            legend.push_back({Sample::None,
-                              ink,
-                              Stroke::Solid,
-                              {"J < 0 with an odd side: no", "exact curve for the torus"}});
-        if (!infinite.points.empty())
-            legend.push_back(
-                {Sample::Line, infiniteColour, Stroke::Dashed, {"Onsager: infinite lattice"}});
-        if (tc) legend.push_back({Sample::TcLine, tcColour, Stroke::Dotted, {tcText}});
-        legend.insert(legend.end(), notes.begin(), notes.end());
-        return legend;
-    };
-
-    // Magnetization.
-    {
-        const Frame f{plotLeft,        titleHeight + axisLabelGap, plotWidth, plotHeight, xAxis,
-                      {-1.1, 1.1, 0.5}};
-        addAxes(scene, f, "m: magnetization per spin", true);
-        addCriticalLine(scene, f, tc);
-        addClippedCurve(scene, f, yangUp);
-        addClippedCurve(scene, f, yangDown);
-        std::vector<RunPoint> points;
-        for (const ReportRow* r : shown) {
-            const RunSummary& s = r->record.summary;
-            points.push_back(
-                {s.temperature, s.meanMagnetization, s.magnetizationSpread, s.field != 0.0});
-        }
-        addRunPoints(scene, f, points);
-        std::vector<LegendEntry> legend{
-            {Sample::Run, runColour, Stroke::Solid, {"runs: <m> +/- spread"}}};
-        if (anyInField) legend.push_back(fieldEntry);
-        if (!yangUp.points.empty())
-            legend.push_back(
-                {Sample::Line, infiniteColour, Stroke::Dashed, {"Yang: +/-m0, infinite lattice"}});
-        else if (anyZeroField && setup.coupling < 0)
-            legend.push_back({Sample::None,
-                              ink,
-                              Stroke::Solid,
-                              {"J < 0: no exact curve for m", "(the order is staggered)"}});
-        if (tc) legend.push_back({Sample::TcLine, tcColour, Stroke::Dotted, {tcText}});
-        legend.insert(legend.end(), notes.begin(), notes.end());
-        addLegend(scene, f.top, legend);
-    }
-
-    // Energy.
-    {
-        double low = std::numeric_limits<double>::infinity(), high = -low;
-        for (const ReportRow* r : shown) {
-            const RunSummary& s = r->record.summary;
-            low = std::min(low, s.meanEnergy - s.energySpread);
-            high = std::max(high, s.meanEnergy + s.energySpread);
-        }
-        for (const Curve* c : {&torusEnergy, &infiniteEnergy})
-            for (const Point& p : c->points)
-                low = std::min(low, p.y), high = std::max(high, p.y);
-        if (!(low <= high)) low = -2.0, high = 0.0;
-        const double margin = 0.03 * (high - low);
-        low -= margin;
-        high += margin;
-        const Frame f{plotLeft,  titleHeight + panelHeight + axisLabelGap,
-                      plotWidth, plotHeight,
-                      xAxis,     snappedAxis(low, high, 6)};
-        addAxes(scene, f, "e: energy per spin", true);
-        addCriticalLine(scene, f, tc);
-        // The infinite lattice's dashes over the torus's line, so that both show where
-        // they agree.
-        addClippedCurve(scene, f, torusEnergy);
-        addClippedCurve(scene, f, infiniteEnergy);
-        std::vector<RunPoint> points;
-        for (const ReportRow* r : shown) {
-            const RunSummary& s = r->record.summary;
-            points.push_back({s.temperature, s.meanEnergy, s.energySpread, s.field != 0.0});
-        }
-        addRunPoints(scene, f, points);
-        addLegend(scene, f.top,
-                  energyLegend(Sample::Run, "runs: <e> +/- spread", torusEnergy, infiniteEnergy));
-    }
-
-    // Specific heat: the infinite lattice's diverges at T_c, so the scale follows the
-    // runs and the finite torus only.
-    {
-        double high = 0.0;
-        for (const ReportRow* r : shown)
-            if (r->specificHeat) high = std::max(high, *r->specificHeat);
-        for (const Point& p : torusHeat.points)
-            high = std::max(high, p.y);
-        if (torusHeat.points.empty() && high == 0.0)
-            for (const Point& p : infiniteHeat.points)
-                if (std::isfinite(p.y)) high = std::max(high, std::min(p.y, 3.0));
-        if (!(high > 0.0)) high = 1.0;
-        const Frame f{plotLeft,  titleHeight + 2 * panelHeight + axisLabelGap,
-                      plotWidth, plotHeight,
-                      xAxis,     snappedAxis(0.0, high * 1.08, 6)};
-        addAxes(scene, f, "c: specific heat per spin", true);
-        addCriticalLine(scene, f, tc);
-        addClippedCurve(scene, f, torusHeat);
-        addClippedCurve(scene, f, infiniteHeat);
-        std::vector<RunPoint> points;
-        for (const ReportRow* r : shown)
-            if (r->specificHeat)
-                points.push_back({r->record.summary.temperature, *r->specificHeat, std::nullopt,
-                                  r->record.summary.field != 0.0});
-        addRunPoints(scene, f, points);
-        addLegend(scene, f.top,
-                  energyLegend(Sample::RunWithoutBar, "runs: N spread(e)^2 / T^2", torusHeat,
-                               infiniteHeat));
-    }
+    for (std::size_t i = 0; i < panels.size(); ++i)
+        addPanel(scene, panels[i],
+                 titleHeight + static_cast<double>(i) * panelHeight + axisLabelGap, view);
     return scene;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -81,6 +82,43 @@ TEST(ReportPlot, LegendSaysWhyACurveIsMissing) {
             EXPECT_EQ(textCount(scene, c.absent), 0) << c.absent << " J " << c.setup.coupling;
         }
     }
+}
+
+TEST(ReportPlot, CurvesAreCutAtTheirFrames) {
+    const ScanSetup setup{8, 8, 1};
+    std::vector<TraceRecord> records;
+    for (int i = 0; i < 5; ++i)
+        records.push_back({i + 1, summary(1.5 + 0.5 * i, 0.0, 0.1)});
+    const Scene scene = buildReportScene(setup, buildRows(setup, records));
+
+    std::vector<Box> frames;
+    for (const Shape& shape : scene.shapes)
+        if (const auto* b = std::get_if<Box>(&shape); b && !b->filled) frames.push_back(*b);
+    ASSERT_EQ(frames.size(), 3u); // top to bottom: m, e, c
+    const auto inside = [](const Box& f, const Point& p) {
+        return p.x >= f.left - 1e-9 && p.x <= f.right + 1e-9 && p.y >= f.top - 1e-9 &&
+               p.y <= f.bottom + 1e-9;
+    };
+    int curves[3] = {0, 0, 0};
+    bool heatReachesTheTop = false;
+    for (const Shape& shape : scene.shapes) {
+        const auto* line = std::get_if<Polyline>(&shape);
+        if (!line || line->width != 2.0 || line->points.front().x > frames[0].right + 1.0)
+            continue; // not a curve (the legend's samples are right of the frames)
+        int k = 0;
+        while (k < 3 && !inside(frames[k], line->points.front()))
+            ++k;
+        ASSERT_LT(k, 3) << "a curve starts outside every frame";
+        ++curves[k];
+        for (const Point& p : line->points) {
+            EXPECT_TRUE(inside(frames[k], p)) << "panel " << k << ": " << p.x << ", " << p.y;
+            heatReachesTheTop |= k == 2 && std::abs(p.y - frames[2].top) < 1e-9;
+        }
+    }
+    EXPECT_GE(curves[0], 2); // +m0 and -m0
+    EXPECT_GE(curves[1], 2); // torus and infinite lattice
+    EXPECT_GE(curves[2], 2);
+    EXPECT_TRUE(heatReachesTheTop); // the infinite lattice's divergence at Tc, cut off
 }
 
 std::string record(const RunSummary& s) {
