@@ -1,26 +1,15 @@
 #include "analysis/mag_history_screen.h"
 
 #include "analysis/analysis_area.h"
-
-#include <algorithm>
-
+#include "display/plot_scale.h"
 #include "display/key_codes.h"
 #include "display/numeric_label.h"
-#include "model/nint.h"
 
 namespace ferokin {
 namespace {
 
 constexpr int windowLength = 2000; // sample intervals shown at once
 constexpr int windowShift = 1000;  // samples moved by one arrow key
-
-// The vertical scale of the plot: +1 at y = 50, 0 at 210, -1 at 370. The product
-// is formed in single precision, as the history is stored. The clamp only keeps a
-// value that no measurement can give (beyond thousands of times the screen height)
-// from overflowing the subtraction.
-int curveY(float value) {
-    return 210 - nint(std::clamp(static_cast<double>(160.0f * value), -1e6, 1e6));
-}
 
 void drawWindow(Canvas& canvas, const MagHistory& history, std::int32_t measurementCount,
                 std::int32_t measurementsPerMcs, const RunSummary& summary,
@@ -34,12 +23,12 @@ void drawWindow(Canvas& canvas, const MagHistory& history, std::int32_t measurem
 
     canvas.setColor(Colour::Yellow);
     if (measurementCount > windowStart) {
-        canvas.moveTo(221, curveY(history.values[windowStart - 1]));
+        canvas.moveTo(221, plotRowOfSingle(history.values[windowStart - 1]));
         const std::int32_t last = measurementCount < windowStart + windowLength
                                       ? measurementCount
                                       : windowStart + windowLength;
         for (std::int32_t k = windowStart + 1; k <= last; ++k)
-            canvas.lineTo(221 + (k - windowStart) / 5, curveY(history.values[k - 1]));
+            canvas.lineTo(221 + (k - windowStart) / 5, plotRowOfSingle(history.values[k - 1]));
     }
 
     // The spread is drawn second and covers the trailing blanks of the mean's field.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "analysis/spatial_correlation_screen.h"
+#include "analysis/time_correlation.h"
 #include "analysis/time_correlation_screen.h"
 #include "display/memory_screen.h"
 #include "model/random_generator.h"
@@ -47,7 +48,7 @@ void timeCorrelationSums(benchmark::State& state) {
         benchmark::DoNotOptimize(result.relaxationTime);
     }
 }
-BENCHMARK(timeCorrelationSums)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(timeCorrelationSums)->Arg(1)->Arg(2)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // A whole visit with one redraw, drawing included, on the in-memory screen.
 void timeCorrelationVisit(benchmark::State& state) {

@@ -1,27 +1,18 @@
 #include "display/screen_layout.h"
 
-#include <cstdint>
 
 #include "display/lattice_view.h"
 #include "display/numeric_label.h"
-#include "model/nint.h"
+#include "display/plot_scale.h"
 #include "model/observables.h"
 
 namespace ferokin {
-
-int magnetizationRow(double m) {
-    // Callers also pass values outside -1..1 (error bars, correlation plots), which
-    // the drawing clips; only the subtraction itself must not overflow.
-    const std::int32_t offset = nint(160.0 * m);
-    if (offset <= INT32_MIN + 210) return INT32_MAX;
-    return 210 - offset;
-}
 
 void drawMagnetizationBar(Canvas& canvas, double m) {
     canvas.setColor(Colour::Black);
     canvas.drawRectangle(RectangleMode::Filled, 176, 50, 184, 370);
     canvas.setColor(Colour::LightCyan);
-    canvas.drawRectangle(RectangleMode::Filled, 176, 210, 184, magnetizationRow(m));
+    canvas.drawRectangle(RectangleMode::Filled, 176, 210, 184, plotRow(m));
 }
 
 namespace {
@@ -85,8 +76,8 @@ void drawMainScreen(Canvas& canvas, const Model& model) {
 
 void drawErrorBar(Canvas& canvas, const RunSummary& summary) {
     const double m = summary.meanMagnetization, s = summary.magnetizationSpread;
-    const int low = magnetizationRow(m - s), high = magnetizationRow(m + s);
-    const int mean = magnetizationRow(m);
+    const int low = plotRow(m - s), high = plotRow(m + s);
+    const int mean = plotRow(m);
     canvas.setColor(Colour::LightRed);
     canvas.moveTo(140, low);
     canvas.lineTo(140, high);

@@ -7,10 +7,7 @@
 
 namespace ferokin {
 
-// The panel's vertical magnetization scale: +1 at y 50, 0 at y 210, -1 at y 370.
-int magnetizationRow(double m);
-
-// Clears the bar's interior, then the light cyan bar from y 210 to magnetizationRow(m).
+// Clears the bar's interior, then the light cyan bar from y 210 to plotRow(m).
 void drawMagnetizationBar(Canvas& canvas, double m);
 
 // The side panel and the whole lattice. The bar and its label show the magnetization

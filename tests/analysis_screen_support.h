@@ -1,15 +1,22 @@
 #pragma once
 // Running an analysis screen on the in-memory screen: the picture it showed while
 // waiting for its last key (the screen blanks its area when it leaves), and checks of
-// texts and labels by drawing them the same way on a second screen.
+// texts and labels by drawing them the same way on a second screen. Also the
+// histories and lattices that the screens' tests and their computations' tests share.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "display/memory_screen.h"
 #include "display/numeric_label.h"
+#include "model/lattice.h"
+#include "model/measurement_stores.h"
+#include "random_draws.h"
 
 namespace ferokin {
 
@@ -91,6 +98,47 @@ inline bool allPixels(const Framebuffer& f, int x1, int y1, int x2, int y2, int 
         for (int x = x1; x <= x2; ++x)
             if (f.at(x, y) != colour) return false;
     return true;
+}
+
+// A magnetization that relaxes towards `level` with noise: correlated over some tens
+// of samples.
+inline std::unique_ptr<MagHistory> noisyHistory(int n, double level = 0.2,
+                                                std::int64_t seed = 4711) {
+    auto history = std::make_unique<MagHistory>();
+    FixtureUniforms g{seed};
+    double m = 0.9;
+    for (int k = 1; k <= n; ++k) {
+        m += 0.05 * (level - m) + 0.1 * (g.next() - 0.5);
+        m = std::clamp(m, -1.0, 1.0);
+        history->values[k - 1] = static_cast<float>(m);
+    }
+    return history;
+}
+
+inline std::unique_ptr<Lattice> makeLattice(int width, int height,
+                                            const std::function<int(int, int)>& up) {
+    auto lattice = std::make_unique<Lattice>();
+    lattice->width = width;
+    lattice->height = height;
+    for (int i = 1; i <= width; ++i)
+        for (int j = 1; j <= height; ++j)
+            setSpin(*lattice, i, j, up(i, j));
+    return lattice;
+}
+
+inline std::unique_ptr<Lattice> randomLattice(int width, int height, std::int64_t seed) {
+    FixtureUniforms g{seed};
+    return makeLattice(width, height, [&](int, int) { return g.next() < 0.5 ? 1 : 0; });
+}
+
+inline std::unique_ptr<Lattice> checkerboard(int width, int height) {
+    return makeLattice(width, height, [](int i, int j) { return (i + j) % 2; });
+}
+
+// Vertical stripes two columns wide: along the axes G = 1, 0.5, 0, 0.5, 1 for
+// r = 0..4, never negative.
+inline std::unique_ptr<Lattice> stripes() {
+    return makeLattice(8, 8, [](int i, int) { return (i - 1) / 2 % 2; });
 }
 
 } // namespace ferokin

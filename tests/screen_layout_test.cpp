@@ -13,27 +13,12 @@
 #include "display/lattice_view.h"
 #include "display/memory_screen.h"
 #include "display/numeric_label.h"
+#include "display/plot_scale.h"
 #include "model/observables.h"
 #include "screen_test_support.h"
 
 namespace ferokin {
 namespace {
-
-TEST(MagnetizationRow, MapsTheScaleWithHalvesAwayFromZero) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const struct {
-        double m;
-        int row;
-    } cases[] = {
-        {1.0, 50},           {0.0, 210},
-        {-1.0, 370},         {1.0 / 320, 209},
-        {-1.0 / 320, 211},   {0.49 / 160, 210},
-        {nan, 210},          {1.5, -30},               // beyond the scale
-        {-1e300, INT32_MAX}, {1e300, 210 - INT32_MAX}, // no overflow
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(magnetizationRow(c.m), c.row) << "m = " << c.m;
-}
 
 class MagnetizationBarTest : public ::testing::Test {
   protected:
@@ -201,8 +186,8 @@ TEST_P(MainScreenTest, DrawsTheScreenMap) {
     expectText(25, 20, magnetizationText, 15);
 
     // The bar, from row 210 to the lattice's magnetization.
-    const int first = c.barFirst >= 0 ? c.barFirst : std::min(210, magnetizationRow(m));
-    const int last = c.barLast >= 0 ? c.barLast : std::max(210, magnetizationRow(m));
+    const int first = c.barFirst >= 0 ? c.barFirst : std::min(210, plotRow(m));
+    const int last = c.barLast >= 0 ? c.barLast : std::max(210, plotRow(m));
     for (const int x : {176, 184}) {
         expectPixel(x, first, 11);
         expectPixel(x, last, 11);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,131 +16,18 @@ namespace {
 constexpr auto diagonal = CorrelationDirection::Diagonal;
 constexpr auto axial = CorrelationDirection::Axial;
 
-std::unique_ptr<Lattice> makeLattice(int width, int height,
-                                     const std::function<int(int, int)>& up) {
-    auto lattice = std::make_unique<Lattice>();
-    lattice->width = width;
-    lattice->height = height;
-    for (int i = 1; i <= width; ++i)
-        for (int j = 1; j <= height; ++j)
-            setSpin(*lattice, i, j, up(i, j));
-    return lattice;
-}
-
-std::unique_ptr<Lattice> randomLattice(int width, int height, std::int64_t seed) {
-    FixtureUniforms g{seed};
-    return makeLattice(width, height, [&](int, int) { return g.next() < 0.5 ? 1 : 0; });
-}
-
-std::unique_ptr<Lattice> checkerboard(int width, int height) {
-    return makeLattice(width, height, [](int i, int j) { return (i + j) % 2; });
-}
-
-// G(r) as written: the products of the spins less one half, partners wrapped on the
-// torus.
-double referenceCorrelation(const Lattice& lattice, CorrelationDirection direction, int r) {
-    const int width = lattice.width, height = lattice.height;
-    const auto at = [&](int i, int j) {
-        return spin(lattice, ((i - 1) % width + width) % width + 1,
-                    ((j - 1) % height + height) % height + 1) -
-               0.5;
-    };
-    double p = 0.0;
-    for (int i = 1; i <= width; ++i)
-        for (int j = 1; j <= height; ++j) {
-            const double s = spin(lattice, i, j) - 0.5;
-            if (direction == diagonal)
-                p += s * at(i + r, j + r) + s * at(i + r, j - r);
-            else
-                p += s * at(i + r, j) + s * at(i, j + r);
-        }
-    return 2 * p / (width * height);
-}
-
-struct Size {
-    int width;
-    int height;
-};
-
-class SpatialCorrelationValues : public ::testing::TestWithParam<Size> {};
-
-TEST_P(SpatialCorrelationValues, MatchTheSumOverSitesAndBothPartners) {
-    const auto [width, height] = GetParam();
-    const auto lattice = randomLattice(width, height, 1000 + width * 101 + height);
-    for (const auto direction : {diagonal, axial}) {
-        const SpatialCorrelation result = computeSpatialCorrelation(*lattice, 0.1, direction);
-        ASSERT_EQ(result.maxOffset, direction == diagonal ? height / 2 : width / 2);
-        for (int r = -result.maxOffset; r <= result.maxOffset; ++r) {
-            ASSERT_EQ(result.values[r + result.maxOffset],
-                      referenceCorrelation(*lattice, direction, r))
-                << "r = " << r;
-            ASSERT_EQ(spatialCorrelation(*lattice, direction, r),
-                      result.values[r + result.maxOffset]);
-        }
-        EXPECT_EQ(result.values[result.maxOffset], 1.0);
-    }
-}
-
-// Square, non-square, odd, a side of 1, and offsets beyond one wrap (along the
-// diagonals R = 5 on a width of 2; along the axes R = 5 on a height of 2).
-INSTANTIATE_TEST_SUITE_P(Lattices, SpatialCorrelationValues,
-                         ::testing::Values(Size{10, 10}, Size{7, 13}, Size{20, 6}, Size{51, 51},
-                                           Size{100, 100}, Size{2, 10}, Size{10, 2}, Size{1, 1},
-                                           Size{1, 7}, Size{7, 1}));
-
-struct LengthCase {
-    const char* name;
-    std::function<std::unique_ptr<Lattice>()> lattice;
-    double magnetization;
-    CorrelationDirection direction;
-    double length;
-};
-
-class CorrelationLength : public ::testing::TestWithParam<LengthCase> {};
-
-TEST_P(CorrelationLength, SumsFromOffsetZeroToTheFirstNegativeCorrelation) {
-    const LengthCase& c = GetParam();
-    const auto lattice = c.lattice();
-    const SpatialCorrelation result =
-        computeSpatialCorrelation(*lattice, c.magnetization, c.direction);
-    EXPECT_NEAR(result.correlationLength, c.length, 1e-12);
-
+TEST(SpatialCorrelationScreen, ShowsTheCorrelationLength) {
+    // The stripes with a stale magnetization give a negative length.
     ScriptedScreen screen;
     screen->typeKeys(" ");
-    showSpatialCorrelation(screen->services(), *lattice, c.magnetization, c.direction);
-    EXPECT_TRUE(showsLabel(screen.shown(), labels::correlationLength, c.length));
-}
+    showSpatialCorrelation(screen->services(), *stripes(), 0.9, axial);
+    EXPECT_TRUE(showsLabel(screen.shown(), labels::correlationLength, 2 * (3.0 - 5 * 0.81)));
 
-// Vertical stripes two columns wide: along the axes G = 1, 0.5, 0, 0.5, 1 for
-// r = 0..4, never negative.
-std::unique_ptr<Lattice> stripes() {
-    return makeLattice(8, 8, [](int i, int) { return (i - 1) / 2 % 2; });
+    const auto board = checkerboard(10, 10);
+    screen->typeKeys(" ");
+    showSpatialCorrelation(screen->services(), *board, 0.0, diagonal);
+    EXPECT_TRUE(showsLabel(screen.shown(), labels::correlationLength, 2 * std::sqrt(2.0) * 6));
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Lattices, CorrelationLength,
-    ::testing::Values(
-        LengthCase{"AllUpDiagonal", [] { return makeLattice(10, 10, [](int, int) { return 1; }); },
-                   1.0, diagonal, 0.0},
-        LengthCase{"AllDownAxial", [] { return makeLattice(10, 10, [](int, int) { return 0; }); },
-                   -1.0, axial, 0.0},
-        // Before the first measurement m is the file's value, not the lattice's.
-        LengthCase{"AllUpStaleMagnetizationAxial",
-                   [] { return makeLattice(10, 10, [](int, int) { return 1; }); }, 0.5, axial,
-                   2 * 6 * 0.75},
-        LengthCase{"AllUpStaleMagnetizationDiagonal",
-                   [] { return makeLattice(10, 10, [](int, int) { return 1; }); }, 0.5, diagonal,
-                   2 * std::sqrt(2.0) * 6 * 0.75},
-        // G(r) = -1 for odd r: only r = 0 counts (G(-1) < 0 comes before it).
-        LengthCase{"CheckerboardAxial", [] { return checkerboard(10, 10); }, 0.0, axial, 2.0},
-        // Both diagonal partners always agree: G = 1 up to r = R = 5.
-        LengthCase{"CheckerboardDiagonal", [] { return checkerboard(10, 10); }, 0.0, diagonal,
-                   2 * std::sqrt(2.0) * 6},
-        // The stop looks at G, not at G - m^2, and G = 0 does not stop.
-        LengthCase{"StripesAxial", stripes, 0.9, axial, 2 * (3.0 - 5 * 0.81)}),
-    [](const ::testing::TestParamInfo<LengthCase>& param) {
-        return std::string(param.param.name);
-    });
 
 // The red pixels on the zero line: the bars' edges from the leftmost to the
 // rightmost offset.
@@ -156,7 +42,8 @@ std::pair<int, int> barSpan(const Framebuffer& f) {
 }
 
 struct SpanCase {
-    Size size;
+    int width;
+    int height;
     CorrelationDirection direction;
     int first;
     int last;
@@ -166,7 +53,7 @@ class SpatialCorrelationBars : public ::testing::TestWithParam<SpanCase> {};
 
 TEST_P(SpatialCorrelationBars, SpanFourPixelsPerOffsetAroundTheCentre) {
     const SpanCase& c = GetParam();
-    const auto lattice = randomLattice(c.size.width, c.size.height, 99);
+    const auto lattice = randomLattice(c.width, c.height, 99);
     ScriptedScreen screen;
     screen->typeKeys(" ");
     showSpatialCorrelation(screen->services(), *lattice, 0.0, c.direction);
@@ -182,11 +69,11 @@ TEST_P(SpatialCorrelationBars, SpanFourPixelsPerOffsetAroundTheCentre) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lattices, SpatialCorrelationBars,
-    ::testing::Values(SpanCase{{51, 51}, diagonal, 318, 521}, SpanCase{{51, 51}, axial, 318, 521},
-                      SpanCase{{20, 6}, diagonal, 406, 433}, // R = 3 from the height
-                      SpanCase{{20, 6}, axial, 378, 461},    // R = 10 from the width
-                      SpanCase{{100, 100}, axial, 218, 621}, SpanCase{{1, 9}, axial, 418, 421},
-                      SpanCase{{9, 1}, diagonal, 418, 421}));
+    ::testing::Values(SpanCase{51, 51, diagonal, 318, 521}, SpanCase{51, 51, axial, 318, 521},
+                      SpanCase{20, 6, diagonal, 406, 433}, // R = 3 from the height
+                      SpanCase{20, 6, axial, 378, 461},    // R = 10 from the width
+                      SpanCase{100, 100, axial, 218, 621}, SpanCase{1, 9, axial, 418, 421},
+                      SpanCase{9, 1, diagonal, 418, 421}));
 
 TEST(SpatialCorrelationScreen, OutermostBarsOfAHundredSitesCoverTheFrameEdges) {
     const auto lattice = makeLattice(100, 100, [](int, int) { return 1; });

@@ -3,126 +3,41 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
-#include <string>
 
 #include "analysis_screen_support.h"
 #include "golden.h"
-#include "model/nint.h"
-#include "random_draws.h"
 
 namespace ferokin {
 namespace {
 
-// A magnetization that relaxes towards `level` with noise: correlated over some tens
-// of samples.
-std::unique_ptr<MagHistory> noisyHistory(int n, double level = 0.2, std::int64_t seed = 4711) {
-    auto history = std::make_unique<MagHistory>();
-    FixtureUniforms g{seed};
-    double m = 0.9;
-    for (int k = 1; k <= n; ++k) {
-        m += 0.05 * (level - m) + 0.1 * (g.next() - 0.5);
-        m = std::clamp(m, -1.0, 1.0);
-        history->values[k - 1] = static_cast<float>(m);
-    }
-    return history;
-}
-
-// The sums as written: one lag after the other, each over the origins in order.
-struct Reference {
-    int lagCount = 0;
-    int originCount = 0;
-    double correlation[maxLagCount] = {};
-    int pointY[maxLagCount] = {};
-    double relaxationTime = 0.0;
-};
-
-Reference reference(const MagHistory& h, int n, int lagStep, int measurementsPerMcs) {
-    Reference r;
-    r.lagCount = std::min(n / 2, 400);
-    r.originCount = n - lagStep * r.lagCount;
-    if (r.lagCount == 0) return r;
-    const int n0 = r.originCount;
-    double s1 = 0.0, s2 = 0.0;
-    for (int i = 1; i <= n0; ++i) {
-        s1 += h.values[i - 1];
-        s2 += static_cast<double>(h.values[i - 1]) * h.values[i - 1];
-    }
-    const double mean = s1 / n0;
-    const double var = s2 / n0 - mean * mean;
-    double a = 0.0;
-    bool counting = true;
-    for (int j = 0; j < r.lagCount; ++j) {
-        double c = 0.0;
-        for (int i = 1; i <= n0; ++i)
-            c += static_cast<double>(h.values[i - 1]) * h.values[i + j * lagStep - 1];
-        r.correlation[j] = c / n0 - mean * mean;
-        if (var <= 0) continue; // compared only where there is a spread
-        r.pointY[j] = 210 - nint(160 * r.correlation[j] / var);
-        if (r.correlation[j] < 0) counting = false;
-        if (counting) a += r.correlation[j] / var;
-    }
-    r.relaxationTime = lagStep * a / measurementsPerMcs;
-    return r;
-}
-
-struct SumCase {
-    int n;
-    int lagStep;
-};
-
-class TimeCorrelationSums : public ::testing::TestWithParam<SumCase> {};
-
-TEST_P(TimeCorrelationSums, AreTheInOrderSumsToTheLastBit) {
-    const auto [n, lagStep] = GetParam();
-    for (const double level : {0.2, -0.7}) {
-        const auto history = noisyHistory(n, level);
-        const TimeCorrelation result = computeTimeCorrelation(*history, n, lagStep, 3);
-        const Reference expected = reference(*history, n, lagStep, 3);
-        ASSERT_EQ(result.lagCount, expected.lagCount);
-        ASSERT_EQ(result.originCount, expected.originCount);
-        for (int j = 0; j < expected.lagCount; ++j)
-            ASSERT_EQ(result.correlation[j], expected.correlation[j]) << "lag index " << j;
-        if (expected.originCount == 1) {
-            // A single origin has no spread: its variance is exactly 0.
-            EXPECT_EQ(result.variance, 0.0);
-            EXPECT_FALSE(result.hasSpread);
-            EXPECT_EQ(result.pointY[0], 210);
-            EXPECT_EQ(result.relaxationTime, 0.0);
-            continue;
-        }
-        ASSERT_TRUE(result.hasSpread);
-        for (int j = 0; j < expected.lagCount; ++j)
-            ASSERT_EQ(result.pointY[j], expected.pointY[j]) << "lag index " << j;
-        EXPECT_EQ(result.relaxationTime, expected.relaxationTime);
-        EXPECT_EQ(result.pointY[0], 50); // C(0) is the variance itself
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Lags, TimeCorrelationSums,
-                         ::testing::Values(SumCase{50000, 1}, SumCase{50000, 64}, SumCase{50000, 3},
-                                           SumCase{801, 2}, SumCase{1000, 1}, SumCase{799, 1},
-                                           SumCase{33, 1}, SumCase{37, 1}, SumCase{2, 1}));
-
-TEST(TimeCorrelation, RelaxationSumStopsBeforeTheFirstNegativeLagAndNotAtZero) {
-    // Period 12 with C = 1, 0, 1/3, -1/3, ... (times the variance 1): the zero is
-    // summed, the third term too, and nothing from the first negative one on, though
-    // later lags are positive again.
+TEST(TimeCorrelationScreen, RingsSitAtTheCorrelationOverTheVarianceOnThePanelsScale) {
+    // Period 12 in +-1/2, the variance 1/4: C / variance = 1, 0, 1/3, -1/3, -1/3 at
+    // lags 0..4 and 1/3 at lag 10, so the rings' centres at y 50, 210, 157, 263, 263
+    // and 157, one column apart from x 220 on.
     const int pattern[12] = {1, 1, 1, 1, -1, 1, -1, 1, -1, -1, -1, -1};
     auto history = std::make_unique<MagHistory>();
-    const int n = 1600; // N0 = 1200, a whole number of periods: mean 0
+    const int n = 1600;
     for (int k = 0; k < n; ++k)
-        history->values[k] = static_cast<float>(pattern[k % 12]);
-    const TimeCorrelation result = computeTimeCorrelation(*history, n, 1, 1);
-    EXPECT_EQ(result.variance, 1.0);
-    EXPECT_EQ(result.pointY[0], 50);
-    EXPECT_EQ(result.pointY[1], 210);
-    EXPECT_EQ(result.pointY[2], 157);
-    EXPECT_EQ(result.pointY[3], 263);
-    EXPECT_EQ(result.pointY[10], 157);
-    EXPECT_DOUBLE_EQ(result.relaxationTime, 4.0 / 3.0);
-    EXPECT_EQ(computeTimeCorrelation(*history, n, 1, 4).relaxationTime, result.relaxationTime / 4);
+        history->values[k] = 0.5f * static_cast<float>(pattern[k % 12]);
+    ScriptedScreen screen;
+    screen->typeKeys(" ");
+    showTimeCorrelation(screen->services(), *history, n, 1);
+    const Framebuffer& f = screen.shown();
+    struct Ring {
+        int lagIndex;
+        int y;
+    };
+    for (const auto [j, y] : {Ring{2, 157}, Ring{3, 263}, Ring{10, 157}}) {
+        const int x = 220 + j;
+        EXPECT_EQ(f.at(x, y - 2), 0) << "lag index " << j;
+        EXPECT_EQ(f.at(x, y - 1), 14) << "lag index " << j;
+        EXPECT_EQ(f.at(x, y + 1), 14) << "lag index " << j;
+        EXPECT_EQ(f.at(x, y + 2), 0) << "lag index " << j;
+    }
+    EXPECT_EQ(f.at(222, 157), 0);  // a centre left alone (lag 3's is lag 4's left side)
+    EXPECT_EQ(f.at(221, 209), 14); // lag index 1 on the zero line
+    EXPECT_EQ(f.at(221, 211), 14);
 }
 
 struct FlatCase {
@@ -130,18 +45,12 @@ struct FlatCase {
     int n;
 };
 
-class TimeCorrelationWithoutSpread : public ::testing::TestWithParam<FlatCase> {};
+class TimeCorrelationScreenWithoutSpread : public ::testing::TestWithParam<FlatCase> {};
 
-TEST_P(TimeCorrelationWithoutSpread, PlotsTheZeroLineAndARelaxationTimeOfZero) {
+TEST_P(TimeCorrelationScreenWithoutSpread, PlotsTheZeroLineAndARelaxationTimeOfZero) {
     const auto [value, n] = GetParam();
     auto history = std::make_unique<MagHistory>();
     std::fill(history->values, history->values + n, value);
-    const TimeCorrelation result = computeTimeCorrelation(*history, n, 1, 1);
-    EXPECT_FALSE(result.hasSpread) << "variance " << result.variance;
-    EXPECT_EQ(result.relaxationTime, 0.0);
-    for (int j = 0; j < result.lagCount; ++j)
-        ASSERT_EQ(result.pointY[j], 210);
-
     ScriptedScreen screen;
     screen->typeKeys(" z");
     showTimeCorrelation(screen->services(), *history, n, 1);
@@ -154,21 +63,11 @@ TEST_P(TimeCorrelationWithoutSpread, PlotsTheZeroLineAndARelaxationTimeOfZero) {
     EXPECT_TRUE(allPixels(f, 221, 212, 620, 370, 0));
 }
 
-// All equal: exactly no variance (1, -1, 0) or a rounding residue of either sign.
-INSTANTIATE_TEST_SUITE_P(Flat, TimeCorrelationWithoutSpread,
-                         ::testing::Values(FlatCase{1.0f, 50000}, FlatCase{-1.0f, 50000},
-                                           FlatCase{0.0f, 50000}, FlatCase{0.592f, 50000},
-                                           FlatCase{0.383754f, 50000}, FlatCase{-0.8444f, 26540},
-                                           FlatCase{0.2f, 3}));
-
-TEST(TimeCorrelation, FlatCasesIncludeRoundingResiduesOfBothSigns) {
-    // Guards the table above: without these the threshold would go untested.
-    auto history = std::make_unique<MagHistory>();
-    std::fill(history->values, history->values + 50000, 0.592f);
-    EXPECT_LT(computeTimeCorrelation(*history, 50000, 1, 1).variance, 0.0);
-    std::fill(history->values, history->values + 26540, -0.8444f);
-    EXPECT_GT(computeTimeCorrelation(*history, 26540, 1, 1).variance, 0.0);
-}
+// Exactly no variance, and rounding residues of either sign (see the computation's
+// tests): none of them may be blown up into a plot.
+INSTANTIATE_TEST_SUITE_P(Flat, TimeCorrelationScreenWithoutSpread,
+                         ::testing::Values(FlatCase{1.0f, 50000}, FlatCase{0.592f, 50000},
+                                           FlatCase{-0.8444f, 26540}));
 
 // The picture at the first poll, before any key: the entry's plot.
 class FirstPicture {
