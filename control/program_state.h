@@ -16,6 +16,7 @@ struct ProgramState {
     ParameterFile parameterFile;
     TraceFile traceFile;
     RunPace pace;
+    bool runInProgress = false; // between a run's start and its record
 };
 
 } // namespace ferokin

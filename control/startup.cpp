@@ -38,6 +38,25 @@ int stopWithError(ProgramState& state, GraphicsServices services, const std::str
     return 1;
 }
 
+// The display went away: the platform ends the program as soon as this returns, so
+// the current run's record is written now, from the samples it has.
+void keepTheRunOnLostDisplay(ProgramState& state) {
+    std::string error;
+    if (state.runInProgress) {
+        state.summary = computeRunSummary(state.model.statistics, state.model.counters,
+                                          state.model.params);
+        if (writeTraceRecord(state.traceFile, state.summary, error))
+            std::fputs("ferokin: the display went away; the current run's record is in "
+                       "trace.out\n",
+                       stderr);
+        else
+            std::fprintf(stderr, "ferokin: the display went away; %s\n", error.c_str());
+    } else {
+        std::fputs("ferokin: the display went away\n", stderr);
+    }
+    closeFiles(state);
+}
+
 enum class AfterRuns { Menu, Shutdown, Error };
 
 // One run, or in batch mode one run per batch line until the end marker. A loop, so
@@ -46,7 +65,9 @@ AfterRuns runAndContinue(ProgramState& state, GraphicsServices services, std::st
     ModelParams& params = state.model.params;
     for (;;) {
         startRun(state, services);
+        state.runInProgress = true;
         runLoop(state, services);
+        state.runInProgress = false;
         if (!endRun(state, services, error)) return AfterRuns::Error;
         if (services.platform.quitRequested()) return AfterRuns::Shutdown;
         if (!isBatchMode(params)) return AfterRuns::Menu;
@@ -73,6 +94,7 @@ int runProgram(ProgramState& state, GraphicsServices services) {
         std::puts("No graphics adapter present");
         return 1;
     }
+    services.platform.onDisplayLost = [&state] { keepTheRunOnLostDisplay(state); };
     std::string error;
     if (!openParameterFile(state.parameterFile, "ferokin.inp", error) ||
         !readHeader(state.parameterFile, state.model, error) ||

@@ -1,7 +1,5 @@
 #pragma once
 // trace.out: one 63-character record per run.
-#include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "model/run_summary.h"
@@ -11,17 +9,25 @@ namespace ferokin {
 inline constexpr int traceRecordLength = 63;
 
 struct TraceFile {
-    std::FILE* file = nullptr;
+    int fd = -1;          // the file as open for writing; a regular one locked for us
+    bool regular = false; // a regular file: replaced whole, cut back after a failure
     // The first record of an execution replaces what the file held before.
     bool recordWritten = false;
+    long long committedSize = 0; // bytes of whole records written by this execution
+    std::string target;          // the regular file to replace (a link's target)
 };
 
 // The record, 63 characters and a terminating zero: " " I7 I7 F8.4 x 6.
 void formatTraceRecord(const RunSummary& summary, char (&record)[traceRecordLength + 1]);
 
-// Opens trace.out for writing without emptying it; created when missing.
+// Opens trace.out for writing without changing it; created when missing. A regular
+// file is locked for this program: a second ferokin writing the same file is
+// refused here, before it touches the file.
 bool openTraceFile(TraceFile& trace, const char* path, std::string& error);
-// Writes the record as the file's last line and flushes it to the file system.
+// Writes the record as the file's last line, all or nothing, and on to the disk.
+// The first record of an execution replaces the old content only once it is whole
+// on the disk; a later record that cannot be written whole is cut away again. On
+// failure the file holds exactly the records written before.
 bool writeTraceRecord(TraceFile& trace, const RunSummary& summary, std::string& error);
 void closeTraceFile(TraceFile& trace);
 

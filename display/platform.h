@@ -2,6 +2,7 @@
 // The platform half of the services: the video mode, keys, the clock and waiting.
 // Each backend implements it and shows a canvas it was given.
 #include <cstdint>
+#include <functional>
 
 namespace ferokin {
 
@@ -46,8 +47,14 @@ class Platform {
     virtual void waitForInput() = 0;
     // Sleeps until the clock is due to show its next hundredth of a second.
     virtual void waitForClockTick() = 0;
-    // True once the user asked the program to end (window closed, SIGINT, SIGTERM).
+    // True once the user asked the program to end (window closed, SIGINT, SIGTERM,
+    // SIGHUP).
     virtual bool quitRequested() = 0;
+
+    // Set by the program: what it must do when the platform has to end it at once,
+    // because the display went away. It writes what must not be lost and says what
+    // happened; it must not draw or read keys.
+    std::function<void()> onDisplayLost;
 };
 
 } // namespace ferokin

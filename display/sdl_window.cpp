@@ -16,6 +16,7 @@
 
 #include "display/palette.h"
 #include "display/png_image.h"
+#include "display/sdl_display_loss.h"
 #include "display/sdl_keys.h"
 
 namespace ferokin {
@@ -133,8 +134,10 @@ struct SdlWindow::Impl {
     bool closed = false;             // the user closed the window
     bool installedInt = false;       // our SIGINT handler is in place
     bool installedTerm = false;      // our SIGTERM handler is in place
+    bool installedHup = false;       // our SIGHUP handler is in place
     struct sigaction previousInt {}; // the handlers to put back at the end
     struct sigaction previousTerm {};
+    struct sigaction previousHup {};
 
     // --- Presentation ---
     Framebuffer shown{};            // the screen as the window shows it now
@@ -421,17 +424,28 @@ struct SdlWindow::Impl {
         // SIGINT is how scripts and users ask it to end.
         installedInt = sigaction(SIGINT, &action, &previousInt) == 0;
         installedTerm = sigaction(SIGTERM, &action, &previousTerm) == 0;
+        // A closed terminal: the same orderly end, the current run's record kept.
+        installedHup = sigaction(SIGHUP, &action, &previousHup) == 0;
     }
 
     void restoreSignalHandlers() {
         if (installedInt) sigaction(SIGINT, &previousInt, nullptr);
         if (installedTerm) sigaction(SIGTERM, &previousTerm, nullptr);
-        installedInt = installedTerm = false;
+        if (installedHup) sigaction(SIGHUP, &previousHup, nullptr);
+        installedInt = installedTerm = installedHup = false;
     }
 };
 
 SdlWindow::SdlWindow(Canvas& canvas) : impl_(std::make_unique<Impl>(canvas)) {
     impl_->installSignalHandlers();
+}
+
+void SdlWindow::displayLost(void* window) {
+    auto& self = *static_cast<SdlWindow*>(window);
+    if (self.onDisplayLost)
+        self.onDisplayLost();
+    else
+        std::fputs("ferokin: the connection to the display was lost\n", stderr);
 }
 
 SdlWindow::~SdlWindow() {
@@ -445,7 +459,8 @@ int SdlWindow::setVideoMode() {
         s.canvas.clear();
         return 1;
     }
-    // The window turns SIGINT and SIGTERM into quit requests itself, for its whole life.
+    // The window turns SIGINT, SIGTERM and SIGHUP into quit requests itself, for its
+    // whole life.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -461,6 +476,7 @@ int SdlWindow::setVideoMode() {
     // a software rasteriser a large share of the processor for every frame.
     if (SDL_strcasecmp(driver, "x11") == 0 || isHeadlessDriver(driver))
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_strcasecmp(driver, "x11") == 0) watchForLostDisplay(displayLost, this);
     SDL_Rect usable{0, 0, screenWidth, screenHeight};
     SDL_GetDisplayUsableBounds(0, &usable);
     const int scale = initialScale(usable.w, usable.h);

@@ -5,7 +5,7 @@
 // (2 when the desktop has room, else 1), resizable with the aspect ratio kept and
 // nearest-neighbour scaling. It is presented at most at the display's refresh rate
 // and always while the program waits. F12 and PrintScreen save the screen as a PNG
-// in the working directory. Closing the window, SIGINT and SIGTERM become a quit
+// in the working directory. Closing the window, SIGINT, SIGTERM and SIGHUP become a quit
 // request for as long as the object lives.
 #include <memory>
 
@@ -43,6 +43,7 @@ class SdlWindow final : public Platform {
     bool quitRequested() override;
 
   private:
+    static void displayLost(void* window);
     // The SDL side (window, key queue, presentation state); SDL stays out of this
     // header, which the program entry includes.
     struct Impl;

@@ -1,13 +1,22 @@
 // Feeds arbitrary bytes to the parameter-file reader as a whole ferokin.inp: the header,
-// then batch lines until a read fails or the end marker comes. Besides the sanitizers'
-// findings, a read that succeeds must leave values the program can run with, and a
-// failed read must leave one line of message.
+// then batch lines until a read fails or the end marker comes, and after every read
+// that succeeds a short run with the values it gave: the table, update steps, the
+// measurements and the run's record. Besides the sanitizers' findings (an accepted
+// value that overflows the table's or the energy's arithmetic is one), a read that
+// succeeds must leave values the program can run with, and a failed read must leave
+// one line of message.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "control/parameter_file.h"
+#include "control/trace_file.h"
+#include "model/flip_table.h"
+#include "model/initial_lattice.h"
+#include "model/observables.h"
+#include "model/run_summary.h"
+#include "model/update_step.h"
 
 namespace {
 
@@ -34,6 +43,31 @@ void checkMessage(const ferokin::ParameterFile& file, const std::string& error) 
     require(error.find('\n') == std::string::npos);
 }
 
+// The start of a run with these values, as the run loop makes it: the table, some
+// update steps (up to the first measurement point, at most a couple of thousand),
+// a measurement and the run's record.
+void shortRun(ferokin::Model& m, std::uint64_t seedingNumber) {
+    using namespace ferokin;
+    seedGenerators(m.generatorA, m.generatorB, 4242, seedingNumber);
+    rebuildFlipTable(m.flipTable, m.params);
+    m.counters.measurementInterval = siteCount(m.lattice) / m.params.measurementsPerMcs;
+    m.counters.runAttempts = m.params.runLengthMcs * siteCount(m.lattice);
+    m.counters.attemptCount = 0;
+    m.counters.equilibrationState = EquilibrationState::NotReached;
+    for (int k = 0; k < 2000 && !updateStep(m).measurementPoint; ++k) {
+    }
+    const double magnetization = measureMagnetization(m.lattice);
+    const double energy = measureEnergy(m.lattice, m.params.coupling2);
+    RunStatistics statistics;
+    statistics.measurementCount = 1;
+    statistics.sumMagnetization = magnetization;
+    statistics.sumMagnetizationSquared = magnetization * magnetization;
+    statistics.sumEnergy = energy;
+    statistics.sumEnergySquared = energy * energy;
+    char record[traceRecordLength + 1];
+    formatTraceRecord(computeRunSummary(statistics, m.counters, m.params), record);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -47,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkMessage(file, error);
     } else {
         require(runnable(model));
+        fillInitialLattice(model.lattice, model.generatorA, model.initialUpProbability);
+        shortRun(model, 0);
         for (int k = 0; k < batchLineCap; ++k) {
             const int lineBefore = file.lineNumber;
             const ferokin::BatchLine result = ferokin::readBatchLine(file, model, error);
@@ -60,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             require(runnable(model));
+            if (k < 8) shortRun(model, static_cast<std::uint64_t>(k) + 1);
         }
     }
     ferokin::closeParameterFile(file);

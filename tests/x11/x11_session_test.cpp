@@ -150,5 +150,20 @@ TEST_F(X11Session, ClosingTheWindowDuringARunKeepsTheRecord) {
     EXPECT_FALSE(program.windowExists());
 }
 
+// The X server going away during a run: Xlib ends the program from its fatal I/O
+// error handler, which first has the run's record written. A server of its own, so
+// that the other tests keep theirs.
+TEST(X11SessionLost, LosingTheDisplayDuringARunKeepsTheRecord) {
+    auto own = std::make_unique<XServer>();
+    RunningProgram program(*own, parameterFile);
+    program.key("r", 1500);
+    own.reset();
+    EXPECT_EQ(program.waitForExit(10000), 1);
+    EXPECT_EQ(readFile(program.file("trace.out")).size(), 64u);
+    EXPECT_NE(readFile(program.file("ferokin.stderr")).find("the display went away"),
+              std::string::npos)
+        << readFile(program.file("ferokin.stderr"));
+}
+
 } // namespace
 } // namespace ferokin

@@ -1,0 +1,151 @@
+// trace.out under failure: records are all or nothing, the old file survives a
+// failing first record, one program writes a file at a time, and devices take the
+// records as a stream.
+#include "control/trace_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "test_support.h"
+
+namespace ferokin {
+namespace {
+
+RunSummary summaryAt(double temperature) {
+    RunSummary s;
+    s.mcsCount = 100;
+    s.measurementCount = 100;
+    s.temperature = temperature;
+    return s;
+}
+
+std::string recordAt(double temperature) {
+    char record[traceRecordLength + 1];
+    formatTraceRecord(summaryAt(temperature), record);
+    return std::string(record) + "\n";
+}
+
+// The file-size limit of this process for one scope; writes beyond it fail with
+// EFBIG once the trace file has set SIGXFSZ aside.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+};
+
+class TraceFileTest : public ::testing::Test {
+  protected:
+    void open() { ASSERT_TRUE(openTraceFile(trace, path.c_str(), error)) << error; }
+    bool write(double temperature) {
+        return writeTraceRecord(trace, summaryAt(temperature), error);
+    }
+    void TearDown() override { closeTraceFile(trace); }
+
+    TemporaryDirectory dir;
+    std::string path = dir.file("trace.out");
+    TraceFile trace;
+    std::string error;
+};
+
+const std::string oldRecords = recordAt(1.0) + recordAt(1.5) + recordAt(2.0);
+
+// A write that fails part of the way through a record leaves the file as it was
+// before the record: a later record is cut away again, a first one never replaces
+// the old file.
+TEST_F(TraceFileTest, AFailedWriteLeavesOnlyWholeRecords) {
+    struct Case {
+        const char* name;
+        rlim_t limit;         // bytes the file may reach
+        int recordsBefore;    // written before the limit is set
+        std::string expected; // the file afterwards
+    };
+    const Case cases[] = {
+        {"second record cut short", 100, 1, recordAt(2.5)},
+        {"first record cut short", 10, 0, oldRecords},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        closeTraceFile(trace);
+        writeFile(path, oldRecords);
+        open();
+        for (int k = 0; k < c.recordsBefore; ++k)
+            ASSERT_TRUE(write(2.5)) << error;
+        {
+            const FileSizeLimit limit(c.limit);
+            EXPECT_FALSE(write(3.0));
+        }
+        EXPECT_NE(error.find("trace.out"), std::string::npos) << error;
+        EXPECT_EQ(readFile(path), c.expected);
+    }
+    // No half-written file is left beside it.
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(TraceFileTest, TheFirstRecordReplacesTheFileAndKeepsItsPermissions) {
+    writeFile(path, oldRecords);
+    ::chmod(path.c_str(), 0640);
+    open();
+    ASSERT_TRUE(write(2.5)) << error;
+    ASSERT_TRUE(write(3.0)) << error;
+    EXPECT_EQ(readFile(path), recordAt(2.5) + recordAt(3.0));
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// A link to a file elsewhere stays a link; the file it names gets the records.
+TEST_F(TraceFileTest, ALinkKeepsPointingAtTheReplacedFile) {
+    const std::string elsewhere = dir.file("results.txt");
+    writeFile(elsewhere, oldRecords);
+    std::filesystem::create_symlink(elsewhere, path);
+    open();
+    ASSERT_TRUE(write(2.5)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(readFile(elsewhere), recordAt(2.5));
+}
+
+// Two programs in one directory would empty each other's records: the second is
+// refused while the first holds the file, also after its first record replaced it.
+TEST_F(TraceFileTest, ASecondWriterIsRefused) {
+    open();
+    for (const bool afterFirstRecord : {false, true}) {
+        if (afterFirstRecord) {
+            ASSERT_TRUE(write(2.5)) << error;
+        }
+        TraceFile second;
+        std::string secondError;
+        EXPECT_FALSE(openTraceFile(second, path.c_str(), secondError));
+        EXPECT_NE(secondError.find("another ferokin"), std::string::npos) << secondError;
+        closeTraceFile(second);
+    }
+    EXPECT_EQ(readFile(path), recordAt(2.5));
+}
+
+// A device takes the records as they come; there is nothing to empty or replace.
+TEST_F(TraceFileTest, ADeviceIsWrittenWithoutReplacingIt) {
+    std::filesystem::create_symlink("/dev/null", path);
+    open();
+    EXPECT_TRUE(write(2.5)) << error;
+    EXPECT_TRUE(write(3.0)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+}
+
+} // namespace
+} // namespace ferokin
