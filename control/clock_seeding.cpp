@@ -3,9 +3,12 @@
 namespace ferokin {
 
 void seedFromClock(Model& model, Platform& platform) {
-    const std::int32_t t = hundredthsSinceMidnight(platform.readClock());
-    seedGenerators(model.generatorA, model.generatorB, static_cast<std::uint64_t>(t),
-                   model.seedingCount);
+    // A fixed seed leaves the clock unread, so that nothing of the time of day
+    // reaches the run.
+    const std::uint64_t seed =
+        model.fixedSeed ? *model.fixedSeed
+                        : static_cast<std::uint64_t>(hundredthsSinceMidnight(platform.readClock()));
+    seedGenerators(model.generatorA, model.generatorB, seed, model.seedingCount);
     ++model.seedingCount;
 }
 

@@ -1,6 +1,7 @@
 #include "control/parameter_file.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -17,9 +18,8 @@ constexpr const char* headerLayout =
 constexpr const char* modeWordWhat = "the mode word (AUT for batch runs, anything else for "
                                      "the menu) in the first three characters of the line";
 
-// Carriage returns count as blanks, so that CR LF line ends read as LF ones.
 bool isBlank(int c) {
-    return c == ' ' || c == '\t' || c == '\r';
+    return c == ' ' || c == '\t';
 }
 bool endsValue(int c) {
     return isBlank(c) || c == ',' || c == '/' || c == '\n' || c == EOF;
@@ -33,12 +33,25 @@ bool isDigit(char c) {
 struct LineReader {
     ParameterFile& file;
     bool atLineStart = true; // every read starts at the beginning of a line
+    std::string line = {};   // the characters of the current line so far, without its end
 
+    // A CR LF pair and a lone CR are handed out as one LF: files from other systems
+    // read as they look there, and a stray CR ends a line wherever it stands instead
+    // of separating values on one line and hiding inside the mode word on another.
     int get() {
         int c = std::getc(file.file);
         if (c == EOF) return c;
-        if (atLineStart) ++file.lineNumber;
+        if (c == '\r') {
+            const int following = std::getc(file.file);
+            if (following != '\n') std::ungetc(following, file.file); // EOF: no effect
+            c = '\n';
+        }
+        if (atLineStart) {
+            ++file.lineNumber;
+            line.clear();
+        }
         atLineStart = c == '\n';
+        if (c != '\n') line += static_cast<char>(c);
         return c;
     }
     // `last` is the character read last; unless it ended the line, the rest of the
@@ -184,9 +197,81 @@ bool storeValue(ParameterFile& file, ReadItem& item, std::string& token, std::si
     return true;
 }
 
-} // namespace
+bool startsLikeNumber(std::string_view text) {
+    std::size_t k = 0;
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+    if (k < text.size() && text[k] == '.') ++k;
+    return k < text.size() && isDigit(text[k]);
+}
 
-bool readFreeForm(ParameterFile& file, std::span<ReadItem> items, std::string& error) {
+std::string valueText(const ReadItem& item) {
+    if (item.kind == ValueKind::Integer) return std::to_string(*item.integer);
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, *item.real); // shortest
+    return std::string(text, written.ptr);
+}
+
+// "the temperature T = 2 and the external field H = 25", each value as it now stands.
+std::string valuesRead(std::span<const ReadItem> items) {
+    std::string out;
+    std::size_t listed = 0, count = 0;
+    for (const ReadItem& item : items)
+        count += item.line != 0;
+    for (const ReadItem& item : items) {
+        if (item.line == 0) continue;
+        if (listed > 0) out += listed + 1 == count ? " and " : ", ";
+        const std::string_view what = item.what;
+        out += std::string(what.substr(0, what.find(" ("))) + " = " + valueText(item);
+        ++listed;
+    }
+    return count == 0 ? "no value" : out;
+}
+
+// `line` is the last line of a complete read, whose rest from `restAt` went unread.
+// A comma separates values, so "2,25 0,0" for T and H reads T = 2 and H = 25 and
+// leaves "0,0": the values are kept as read, and the note says what happened.
+void noteDecimalCommas(const ParameterFile& file, std::span<const ReadItem> items,
+                       std::string_view line, std::size_t restAt) {
+    if (!file.notes) return;
+    std::string_view rest = line.substr(restAt);
+    const auto skipBlanks = [&rest] {
+        while (!rest.empty() && isBlank(rest.front()))
+            rest.remove_prefix(1);
+    };
+    skipBlanks();
+    if (!rest.empty() && rest.front() == ',') rest.remove_prefix(1);
+    skipBlanks();
+    if (!startsLikeNumber(rest)) return;
+    while (isBlank(rest.back()))
+        rest.remove_suffix(1);
+
+    const std::string_view beforeSlash = line.substr(0, line.find('/'));
+    std::size_t comma = 1;
+    while (comma + 1 < beforeSlash.size() &&
+           !(beforeSlash[comma] == ',' && isDigit(beforeSlash[comma - 1]) &&
+             isDigit(beforeSlash[comma + 1])))
+        ++comma;
+    if (comma + 1 >= beforeSlash.size()) return;
+    std::size_t first = comma, last = comma + 1;
+    while (first > 0 && isDigit(beforeSlash[first - 1]))
+        --first;
+    while (last < beforeSlash.size() && isDigit(beforeSlash[last]))
+        ++last;
+    const std::string whole(beforeSlash.substr(first, comma - first));
+    const std::string fraction(beforeSlash.substr(comma + 1, last - comma - 1));
+
+    std::fprintf(file.notes,
+                 "ferokin: %s: read %s, and left %s unread; a comma separates values, so a "
+                 "decimal needs a point (%s.%s, not %s,%s)\n",
+                 placeText(file).c_str(), valuesRead(items).c_str(), quoted(rest).c_str(),
+                 whole.c_str(), fraction.c_str(), whole.c_str(), fraction.c_str());
+}
+
+// How a free-form read ended: the end of the file is told apart from a value that
+// cannot be read, as a short end marker runs into the one but not the other.
+enum class ReadEnd { Complete, BadValue, EndOfFile };
+
+ReadEnd readValues(ParameterFile& file, std::span<ReadItem> items, std::string& error) {
     LineReader in{file};
     std::string token;
     for (ReadItem& item : items)
@@ -199,7 +284,7 @@ bool readFreeForm(ParameterFile& file, std::span<ReadItem> items, std::string& e
     while (next < items.size()) {
         if (c == EOF) {
             reportEnd(file, expectedText(items[next]), error);
-            return false;
+            return ReadEnd::EndOfFile;
         }
         if (isBlank(c) || c == '\n') {
             c = in.get();
@@ -237,18 +322,27 @@ bool readFreeForm(ParameterFile& file, std::span<ReadItem> items, std::string& e
                 reportFound(file, expectedText(items[next]), token,
                             star == 0 ? nullptr : "a repeat count is a whole number from 1 up",
                             error);
-                return false;
+                return ReadEnd::BadValue;
             }
             valueAt = star + 1;
         }
         const bool empty = valueAt == token.size() && star != std::string::npos;
         for (std::size_t k = 0; k < copies && next < items.size(); ++k, ++next) {
             if (empty) continue;
-            if (!storeValue(file, items[next], token, valueAt, error)) return false;
+            if (!storeValue(file, items[next], token, valueAt, error)) return ReadEnd::BadValue;
         }
     }
+    const bool endedBySlash = next < items.size();
+    const std::size_t restAt = in.line.size() - (c == '\n' || c == EOF ? 0 : 1);
     in.skipRestOfLine(c);
-    return true;
+    if (!endedBySlash) noteDecimalCommas(file, items, in.line, restAt);
+    return ReadEnd::Complete;
+}
+
+} // namespace
+
+bool readFreeForm(ParameterFile& file, std::span<ReadItem> items, std::string& error) {
+    return readValues(file, items, error) == ReadEnd::Complete;
 }
 
 bool readFixedForm(ParameterFile& file, std::span<char> out, const char* what, std::string& error) {
@@ -260,21 +354,16 @@ bool readFixedForm(ParameterFile& file, std::span<char> out, const char* what, s
         return false;
     }
     while (line.size() < out.size()) {
-        bool lineEnds = c == '\n' || c == EOF;
-        int following = 0;
-        if (c == '\r') { // a CR at the end of the line belongs to the line end
-            following = in.get();
-            lineEnds = following == '\n' || following == EOF;
-        }
-        if (lineEnds) {
+        if (c == '\n' || c == EOF) {
             error = placeText(file) + ": expected " + what + ", found " +
                     (line.empty() ? std::string("an empty line")
                                   : quoted(line) + " (the line ends after " +
-                                        std::to_string(line.size()) + " characters)");
+                                        std::to_string(line.size()) +
+                                        (line.size() == 1 ? " character)" : " characters)"));
             return false;
         }
         line += static_cast<char>(c);
-        c = c == '\r' ? following : in.get();
+        c = in.get();
     }
     std::memcpy(out.data(), line.data(), out.size());
     in.skipRestOfLine(c);
@@ -436,8 +525,12 @@ BatchLine readBatchLine(ParameterFile& file, Model& model, std::string& error) {
                         realItem("the external field H", field),
                         integerItem("the run length in MCS", runLength),
                         integerItem("the equilibration length in MCS", equilibration)};
-    if (!readFreeForm(file, items, error)) {
-        if (items[0].line != 0 && temperature < 0.0)
+    const ReadEnd end = readValues(file, items, error);
+    if (end != ReadEnd::Complete) {
+        // A negative temperature whose read ran past its line looks like an end marker
+        // written short; one whose line held a bad value was written in full.
+        if (items[0].line != 0 && temperature < 0.0 &&
+            (end == ReadEnd::EndOfFile || file.lineNumber > items[0].line))
             error += " (an end marker needs all four values, or a slash after its temperature)";
         return BatchLine::Failed;
     }

@@ -16,6 +16,7 @@ struct ParameterFile {
     const char* name = "ferokin.inp"; // as the messages name it
     int lineNumber = 0;               // the number of the last line read
     bool createdEmpty = false;        // the file did not exist and was created
+    std::FILE* notes = stderr;        // where the reads' console notes go; null: nowhere
 };
 
 // Opens the file for reading (and writing), creating it empty when missing. Fails, with
@@ -57,11 +58,14 @@ struct ReadItem {
 
 // A free-form read of the items in order: blanks or a comma between values, over as
 // many lines as it takes, the rest of its last line skipped; count*value repeats, a
-// slash or an empty value between commas leaves variables unchanged.
+// slash or an empty value between commas leaves variables unchanged. LF, CR LF and a
+// lone CR each end a line. When the skipped rest starts with a further number and the
+// line shows a comma between digits, a decimal comma is likely ("2,25" reads as 2
+// and 25): a note to `file.notes` names the values read and asks for a point.
 bool readFreeForm(ParameterFile& file, std::span<ReadItem> items, std::string& error);
 
 // A fixed-form read of the first out.size() characters of the next line, which must
-// hold at least that many; the rest of the line is skipped.
+// hold at least that many; the rest of the line is skipped. Lines end as above.
 bool readFixedForm(ParameterFile& file, std::span<char> out, const char* what, std::string& error);
 
 } // namespace ferokin

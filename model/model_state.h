@@ -2,6 +2,7 @@
 // The model's share of the program state: lattice, parameters, table, counters,
 // observables, run statistics and the generators.
 #include <cstdint>
+#include <optional>
 
 #include "model/flip_table.h"
 #include "model/lattice.h"
@@ -54,6 +55,9 @@ struct Model {
     RandomGenerator generatorB;
     // Seedings made so far in this execution: the seeding number of the next one.
     std::uint64_t seedingCount = 0;
+    // A seed given by the user takes the place of the clock reading in every seeding,
+    // so that a run can be repeated exactly; without one the clock seeds.
+    std::optional<std::uint64_t> fixedSeed;
     // p = (1 + m0) / 2 from the file's initial magnetization, used by the initial fill.
     double initialUpProbability = 0.0;
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -23,6 +25,18 @@ void expectMentions(const std::string& message, const Substrings& parts) {
     EXPECT_EQ(message.find('\n'), std::string::npos) << "one line: " << message;
 }
 
+// No note when `parts` is empty; otherwise one console note that holds them all.
+void expectNote(const std::string& notes, const Substrings& parts) {
+    if (parts.empty()) {
+        EXPECT_EQ(notes, "");
+        return;
+    }
+    ASSERT_FALSE(notes.empty()) << "no note";
+    EXPECT_EQ(notes.rfind("ferokin: ", 0), 0u) << notes;
+    EXPECT_EQ(notes.back(), '\n');
+    expectMentions(notes.substr(0, notes.size() - 1), parts);
+}
+
 std::string withCrLf(const std::string& text) {
     std::string out;
     for (char c : text) {
@@ -32,7 +46,7 @@ std::string withCrLf(const std::string& text) {
     return out;
 }
 
-// Opens `content` as ferokin.inp in a fresh directory.
+// Opens `content` as ferokin.inp in a fresh directory, with the reads' notes kept.
 class FileOnDisk {
   public:
     explicit FileOnDisk(const std::string& content) {
@@ -40,14 +54,26 @@ class FileOnDisk {
         std::string error;
         if (!openParameterFile(file, directory_.file("ferokin.inp").c_str(), error))
             throw std::runtime_error(error);
+        file.notes = notes_ = open_memstream(&notesText_, &notesSize_);
     }
-    ~FileOnDisk() { closeParameterFile(file); }
+    ~FileOnDisk() {
+        closeParameterFile(file);
+        std::fclose(notes_);
+        std::free(notesText_);
+    }
     FileOnDisk(const FileOnDisk&) = delete;
     FileOnDisk& operator=(const FileOnDisk&) = delete;
+    std::string notes() {
+        std::fflush(notes_);
+        return std::string(notesText_, notesSize_);
+    }
     ParameterFile file;
 
   private:
     TemporaryDirectory directory_;
+    char* notesText_ = nullptr;
+    std::size_t notesSize_ = 0;
+    std::FILE* notes_ = nullptr;
 };
 
 // The free-form rules, on a read of two integers and two reals that start out as
@@ -59,6 +85,7 @@ struct FreeFormCase {
     double x = 0.25, y = 0.5;
     const char* next = "NXT";
     Substrings error = {}; // not empty: the read fails with a message holding these
+    Substrings note = {};  // not empty: the read succeeds with a note holding these
 };
 
 TEST(FreeFormRead, FollowsTheListRules) {
@@ -97,12 +124,47 @@ TEST(FreeFormRead, FollowsTheListRules) {
         {"0 0 0.1 2.2250738585072011e-308\nNXT", 0, 0, 0.1, 2.2250738585072011e-308},
         {"1 2 3 4", 1, 2, 3, 4, nullptr},
         {"1 2\r\n\r\n3 4\r\nNXT\r\n", 1, 2, 3, 4},
+        {"1 2\r3 4 tail\rNXT\n", 1, 2, 3, 4},
         {"1 2 3 4" + longBlanks + "x\nNXT", 1, 2, 3, 4},
         {"1" + longBlanks + "2 3 4\nNXT", 1, 2, 3, 4},
         {"1 2 3 " + longZeros + "4\nNXT", 1, 2, 3, 4},
+        // Decimal commas: the values as read, and a note where the line holds more.
+        {.content = "1 2 2,25 0,0\nNXT",
+         .a = 1,
+         .b = 2,
+         .x = 2,
+         .y = 25,
+         .note = {"ferokin.inp, line 1",
+                  "read the first integer = 1, the second integer = 2, the first real = 2 and "
+                  "the second real = 25,",
+                  "left \"0,0\" unread", "a decimal needs a point (2.25, not 2,25)"}},
+        {.content = "1 2 3 -4,5 6 \nNXT",
+         .a = 1,
+         .b = 2,
+         .x = 3,
+         .y = -4,
+         .note = {"the second real = -4,", "left \"5 6\" unread", "(4.5, not 4,5)"}},
+        {.content = "1 2\n3,5 4\nNXT",
+         .a = 1,
+         .b = 2,
+         .x = 3,
+         .y = 5,
+         .note = {"line 2", "left \"4\" unread", "(3.5, not 3,5)"}},
+        {.content = "1 2 1e3 0.5,25\nNXT",
+         .a = 1,
+         .b = 2,
+         .x = 1000,
+         .y = 0.5,
+         .note = {"the first real = 1000 and the second real = 0.5,", "(5.25, not 5,25)"}},
+        {"1 2 3,5\nNXT", 1, 2, 3, 5},
+        {"1, 2, 3, 4, 5\nNXT", 1, 2, 3, 4},
+        {"1 2 3 4 remark 5,5\nNXT", 1, 2, 3, 4},
+        {"1 2 3 4/5,5\nNXT", 1, 2, 3, 4},
+        {"1 2 3 4 5 / 6,5\nNXT", 1, 2, 3, 4},
 
         {.content = "1.5 2 3 4", .error = {"line 1", "an integer: the first integer", "\"1.5\""}},
         {.content = "1 x 3 4", .error = {"line 1", "an integer: the second integer", "\"x\""}},
+        {.content = "1 2\r3 x", .error = {"line 2", "the second real", "\"x\""}},
         {.content = "1 2\n3 abc\n",
          .error = {"line 2", "a real number: the second real", "\"abc\""}},
         {.content = "1 2 3", .error = {"after line 1", "the second real", "end of the file"}},
@@ -141,6 +203,7 @@ TEST(FreeFormRead, FollowsTheListRules) {
                             {ValueKind::Real, "the second real", nullptr, &y}};
         std::string error;
         const bool read = readFreeForm(disk.file, items, error);
+        expectNote(disk.notes(), c.note);
         if (!c.error.empty()) {
             EXPECT_FALSE(read);
             expectMentions(error, c.error);
@@ -181,6 +244,8 @@ struct FileCase {
     Substrings headerError = {};       // not empty: the header read fails so
     std::vector<BatchRead> batch = {}; // the batch reads that succeed, in turn
     Substrings batchError = {};        // not empty: the batch read after those fails so
+    Substrings note = {};              // not empty: the one note of all the reads holds these
+    Substrings notMentioned = {};      // in no message and no note
 };
 
 const char* const standardLines[] = {"10 20", "1", "0.5", "2.269 0.0", "2000 100 4", "AUT"};
@@ -194,10 +259,7 @@ std::string header(int line = 0, const std::string& replacement = "",
     return out + tail;
 }
 
-void checkFile(const FileCase& c, const std::string& content) {
-    FileOnDisk disk(content);
-    Model model;
-    std::string error;
+void checkReads(const FileCase& c, FileOnDisk& disk, Model& model, std::string& error) {
     const bool headerRead = readHeader(disk.file, model, error);
     if (!c.headerError.empty()) {
         EXPECT_FALSE(headerRead);
@@ -231,6 +293,19 @@ void checkFile(const FileCase& c, const std::string& content) {
         EXPECT_EQ(readBatchLine(disk.file, model, error), BatchLine::Failed);
         expectMentions(error, c.batchError);
         EXPECT_EQ(model.params.runLengthMcs, before.runLengthMcs) << "a refused line is not used";
+    }
+}
+
+void checkFile(const FileCase& c, const std::string& content) {
+    FileOnDisk disk(content);
+    Model model;
+    std::string error;
+    checkReads(c, disk, model, error);
+    const std::string notes = disk.notes();
+    expectNote(notes, c.note);
+    for (const std::string& part : c.notMentioned) {
+        EXPECT_EQ(error.find(part), std::string::npos) << error;
+        EXPECT_EQ(notes.find(part), std::string::npos) << notes;
     }
 }
 
@@ -269,6 +344,18 @@ TEST(ParameterFileRead, ReadsHeaderAndBatchLines) {
          {},
          {},
          {{BatchLine::Parameters, 1.5, 0.0, 500, 100}, {BatchLine::EndMarker, -1, 0.0, 500, 100}}},
+        {.name = "an end marker of four values, the last one bad",
+         .content = header(0, "", "-1 0 0 x"),
+         .batchError = {"line 7", "an integer: the equilibration length in MCS", "\"x\""},
+         .notMentioned = {"end marker"}},
+        {.name = "an end marker of four values, its run length beyond 32 bits",
+         .content = header(0, "", "-1 0 2147483648 0\n"),
+         .batchError = {"line 7", "the run length in MCS", "\"2147483648\"", "32-bit"},
+         .notMentioned = {"end marker"}},
+        {.name = "an end marker short of values, continued on the next line",
+         .content = header(0, "", "-1\nabc\n"),
+         .batchError = {"line 8", "the external field H", "\"abc\"",
+                        "an end marker needs all four values, or a slash after its temperature"}},
         {"T = 0 is not an end marker",
          header(0, "", "0 0.1 10 0\n-0.001,,,,\n"),
          {},
@@ -295,7 +382,23 @@ TEST(ParameterFileRead, ReadsHeaderAndBatchLines) {
          header(6, "\tAU"),
          {.modeWord = "\tAU ", .batch = false}},
         {"empty line 6", header(6, ""), {}, {"line 6", "the mode word", "an empty line"}},
-        {"line 6 of two characters", header(6, "AU"), {}, {"line 6", "the mode word", "\"AU\""}},
+        {"line 6 of two characters",
+         header(6, "AU"),
+         {},
+         {"line 6", "the mode word", "\"AU\"", "(the line ends after 2 characters)"}},
+        {"line 6 of one character",
+         header(6, "A"),
+         {},
+         {"line 6", "the mode word", "\"A\"", "(the line ends after 1 character)"}},
+        {"a lone carriage return ends line 6 as it ends the others",
+         header(6, "A\rUT"),
+         {},
+         {"line 6", "the mode word", "\"A\"", "(the line ends after 1 character)"}},
+        {"carriage returns alone as line ends",
+         "10 20\r1\r0.5\r2.269 0.0 remark\r2000 100 4\rAUT\r1.5 0.0 500 100\r-1 0 0 0\r",
+         {},
+         {},
+         {{BatchLine::Parameters, 1.5, 0.0, 500, 100}, {BatchLine::EndMarker, -1, 0, 0, 0}}},
         {"a file of five lines",
          "10 20\n1\n0.5\n2.269 0.0\n2000 100 4\n",
          {},
@@ -367,6 +470,30 @@ TEST(ParameterFileRead, ReadsHeaderAndBatchLines) {
          {},
          {"line 2", "the coupling J", "found 1073741824"}},
         {"the most negative J", header(2, "-1073741824"), {.coupling2 = INT32_MIN}},
+
+        {.name = "a decimal comma in line 4",
+         .content = header(4, "2,25 0,0"),
+         .header = {.temperature = 2, .field = 25},
+         .note = {"ferokin.inp, line 4",
+                  "read the temperature T = 2 and the external field H = 25,",
+                  "left \"0,0\" unread", "a comma separates values",
+                  "a decimal needs a point (2.25, not 2,25)"}},
+        {.name = "a decimal comma in line 3",
+         .content = header(3, "0,5"),
+         .header = {.m0 = 0},
+         .note = {"line 3", "read the initial magnetization m0 = 0,", "left \"5\" unread",
+                  "(0.5, not 0,5)"}},
+        {.name = "decimal commas in a batch line",
+         .content = header(0, "", "2,25 0,0 1000 100\n" + endMarker),
+         .batch = {{BatchLine::Parameters, 2, 25, 0, 0}, {BatchLine::EndMarker, -1, 0, 0, 0}},
+         .note = {"line 7",
+                  "read the temperature T = 2, the external field H = 25, the run length in "
+                  "MCS = 0 and the equilibration length in MCS = 0,",
+                  "left \"1000 100\" unread", "(2.25, not 2,25)"},
+         .notMentioned = {"below 0"}},
+        {"commas between values and a remark",
+         header(5, "2000,100,4,remark 1,5"),
+         {.runLength = 2000, .equilibration = 100, .measurements = 4}},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
