@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include <sys/stat.h>
+
 namespace ferokin {
 namespace {
 
@@ -30,10 +32,15 @@ bool isDigit(char c) {
 
 // Reads characters and counts lines: the first character of a line advances the
 // line number, so it always names the line the last character came from.
+// No value is this long; the bound keeps a file of one endless value from taking
+// all memory before its message.
+constexpr std::size_t maxValueLength = 65536;
+
 struct LineReader {
     ParameterFile& file;
     bool atLineStart = true; // every read starts at the beginning of a line
     std::string line = {};   // the characters of the current line so far, without its end
+    bool lineCut = false;    // `line` stopped at maxValueLength characters
 
     // A CR LF pair and a lone CR are handed out as one LF: files from other systems
     // read as they look there, and a stray CR ends a line wherever it stands instead
@@ -49,9 +56,14 @@ struct LineReader {
         if (atLineStart) {
             ++file.lineNumber;
             line.clear();
+            lineCut = false;
         }
         atLineStart = c == '\n';
-        if (c != '\n') line += static_cast<char>(c);
+        if (c == '\n') return c;
+        if (line.size() < maxValueLength)
+            line += static_cast<char>(c);
+        else
+            lineCut = true;
         return c;
     }
     // `last` is the character read last; unless it ended the line, the rest of the
@@ -299,6 +311,11 @@ ReadEnd readValues(ParameterFile& file, std::span<ReadItem> items, std::string& 
         }
         token.clear();
         while (!endsValue(c)) {
+            if (token.size() == maxValueLength) {
+                reportFound(file, expectedText(items[next]), token,
+                            "a value of more than 65536 characters", error);
+                return ReadEnd::BadValue;
+            }
             token += static_cast<char>(c);
             c = in.get();
         }
@@ -335,7 +352,7 @@ ReadEnd readValues(ParameterFile& file, std::span<ReadItem> items, std::string& 
     const bool endedBySlash = next < items.size();
     const std::size_t restAt = in.line.size() - (c == '\n' || c == EOF ? 0 : 1);
     in.skipRestOfLine(c);
-    if (!endedBySlash) noteDecimalCommas(file, items, in.line, restAt);
+    if (!endedBySlash && !in.lineCut) noteDecimalCommas(file, items, in.line, restAt);
     return ReadEnd::Complete;
 }
 
@@ -356,10 +373,10 @@ bool readFixedForm(ParameterFile& file, std::span<char> out, const char* what, s
     while (line.size() < out.size()) {
         if (c == '\n' || c == EOF) {
             error = placeText(file) + ": expected " + what + ", found " +
-                    (line.empty() ? std::string("an empty line")
-                                  : quoted(line) + " (the line ends after " +
-                                        std::to_string(line.size()) +
-                                        (line.size() == 1 ? " character)" : " characters)"));
+                    (line.empty()
+                         ? std::string("an empty line")
+                         : quoted(line) + " (the line ends after " + std::to_string(line.size()) +
+                               (line.size() == 1 ? " character)" : " characters)"));
             return false;
         }
         line += static_cast<char>(c);
@@ -370,9 +387,27 @@ bool readFixedForm(ParameterFile& file, std::span<char> out, const char* what, s
     return true;
 }
 
+// What a path that is not a regular file leads to, as the message names it.
+const char* fileKind(mode_t mode) {
+    if (S_ISDIR(mode)) return std::strerror(EISDIR);
+    if (S_ISFIFO(mode)) return "it is a named pipe (FIFO), not a regular file";
+    if (S_ISCHR(mode)) return "it is a character device, not a regular file";
+    if (S_ISBLK(mode)) return "it is a block device, not a regular file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+    return "it is not a regular file";
+}
+
 bool openParameterFile(ParameterFile& file, const char* path, std::string& error) {
     file.createdEmpty = false;
     file.lineNumber = 0;
+    // Only a regular file is read: a named pipe would block the program before its
+    // window answers, and a device such as /dev/zero never ends. Asked before the
+    // open, because opening a pipe for reading alone already blocks.
+    struct stat status {};
+    if (::stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
+        error = std::string("cannot open ") + file.name + ": " + fileKind(status.st_mode);
+        return false;
+    }
     file.file = std::fopen(path, "r+");
     if (file.file) return true;
     // The program never writes the file, so one that may only be read (handed out
@@ -465,14 +500,17 @@ bool readHeader(ParameterFile& file, Model& model, std::string& error) {
     lattice.width = width;
     lattice.height = height;
 
+    constexpr std::int32_t maxCoupling = INT32_MAX / 6;
     std::int32_t coupling = params.coupling2 / 2;
     ReadItem couplingItem[] = {integerItem("the coupling J", coupling)};
     if (!readFreeForm(file, couplingItem, error)) return false;
-    // Only twice J is stored, so twice J must fit.
-    if (coupling < INT32_MIN / 2 || coupling > INT32_MAX / 2) {
+    // The heat-bath table steps its local field in 32-bit integers from -4 J up to
+    // 6 J (the step after the last entry), so six times J must fit.
+    if (coupling < -maxCoupling || coupling > maxCoupling) {
         reportRange(file, couplingItem[0],
-                    "the coupling J in " + std::to_string(INT32_MIN / 2) + ".." +
-                        std::to_string(INT32_MAX / 2) + " (twice J is kept in 32 bits)",
+                    "the coupling J in " + std::to_string(-maxCoupling) + ".." +
+                        std::to_string(maxCoupling) +
+                        " (the heat-bath table computes 6 J in 32 bits)",
                     coupling, error);
         return false;
     }

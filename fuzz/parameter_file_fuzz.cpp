@@ -75,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Read mode never writes to the buffer.
     file.file = fmemopen(const_cast<std::uint8_t*>(data), size, "r");
     if (!file.file) return 0;
+    file.notes = nullptr; // the decimal-comma notes would drown the fuzzer's output
     model = ferokin::Model{};
     std::string error;
     if (!ferokin::readHeader(file, model, error)) {

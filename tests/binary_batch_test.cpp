@@ -14,9 +14,11 @@
 namespace ferokin {
 namespace {
 
-int runBinary(const std::string& directory, const std::string& environment) {
+int runBinary(const std::string& directory, const std::string& environment,
+              const std::string& arguments = "") {
     const std::string command = "cd '" + directory + "' && " + environment +
-                                " '" FEROKIN_BINARY "' >stdout.txt 2>stderr.txt </dev/null";
+                                " '" FEROKIN_BINARY "' " + arguments +
+                                " >stdout.txt 2>stderr.txt </dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -46,6 +48,52 @@ TEST(RealBinary, WithoutADisplayItSaysSoAndCreatesNoFile) {
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name == "stdout.txt" || name == "stderr.txt") << name;
     }
+}
+
+// Help, version and a refused command line are answered without a display.
+TEST(RealBinary, AnswersItsCommandLineWithoutOpeningAWindow) {
+    const TemporaryDirectory dir;
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+    const struct {
+        const char* arguments;
+        int status;
+        const char* out; // the start of standard output
+        const char* err; // the start of standard error
+    } cases[] = {
+        {"--help", 0, "Usage: ferokin [OPTIONS] [DIRECTORY]\n", ""},
+        {"--version", 0, "ferokin ", ""},
+        {"--seed=x", 2, "", "ferokin: invalid seed 'x'"},
+        {"a b", 2, "", "ferokin: extra operand 'b'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        EXPECT_EQ(runBinary(dir.path(), noDisplay, c.arguments), c.status);
+        EXPECT_EQ(readFile(dir.file("stdout.txt")).rfind(c.out, 0), 0u)
+            << readFile(dir.file("stdout.txt"));
+        EXPECT_EQ(readFile(dir.file("stderr.txt")).rfind(c.err, 0), 0u)
+            << readFile(dir.file("stderr.txt"));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("trace.out")));
+    }
+}
+
+// One seed gives one run, record for record, whatever the time of day; the
+// directory given works as the current one would.
+TEST(RealBinary, ASeedRepeatsABatchExactly) {
+    const TemporaryDirectory dir;
+    const std::string runs = dir.file("runs");
+    std::filesystem::create_directory(runs);
+    writeFile(runs + "/ferokin.inp",
+              "12 12\n1\n0.0\n2.3 0.0\n40 0 2\nAUT\n2.0 0.0 40 10\n3.0 0.1 40 0\n-1 /\n");
+    const auto traceWithSeed = [&](const std::string& seed) {
+        EXPECT_EQ(runBinary(dir.path(), "SDL_VIDEODRIVER=offscreen", "--seed " + seed + " runs"), 0)
+            << readFile(dir.file("stderr.txt"));
+        return readFile(runs + "/trace.out");
+    };
+    const std::string first = traceWithSeed("7");
+    EXPECT_EQ(first.size(), 3u * 64u);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("trace.out")));
+    EXPECT_EQ(traceWithSeed("7"), first);
+    EXPECT_NE(traceWithSeed("8"), first);
 }
 
 } // namespace

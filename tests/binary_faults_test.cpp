@@ -59,6 +59,9 @@ TEST(RealBinaryFaults, ASignalDuringARunKeepsItsRecord) {
         writeFile(dir.file("ferokin.inp"), longBatch);
         const pid_t pid = startBinary(dir.path());
         ASSERT_TRUE(waitForRecords(dir.file("trace.out"), 1));
+        // A signal between the two runs rightly ends the program with one record;
+        // the pause lets the long run begin, so that the signal interrupts it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ::kill(pid, signal);
         EXPECT_EQ(exitStatus(pid), 0) << readFile(dir.file("stderr.txt"));
         const std::string records = readFile(dir.file("trace.out"));

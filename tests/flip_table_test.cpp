@@ -32,7 +32,14 @@ TEST(FlipTableTest, EntriesFollowTheLocalField) {
         int coupling;
     };
     const Case cases[] = {
-        {2.269, 0.0, 1}, {1.5, 0.3, 1}, {3.7, -0.05, 2}, {0.8, 0.0, -1}, {5.0, 1.2, 0}};
+        {2.269, 0.0, 1},
+        {1.5, 0.3, 1},
+        {3.7, -0.05, 2},
+        {0.8, 0.0, -1},
+        {5.0, 1.2, 0},
+        // The largest couplings the reader accepts: the integer steps must not overflow.
+        {1e9, 0.0, 357913941},
+        {1e9, 0.0, -357913941}};
     for (const auto& c : cases) {
         const FlipTable table = tableFor(c.temperature, c.field, c.coupling);
         for (int n = 0; n <= 4; ++n) {

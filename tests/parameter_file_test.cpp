@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -171,6 +172,8 @@ TEST(FreeFormRead, FollowsTheListRules) {
         {.content = "1 2\n\n\n", .error = {"after line 3", "the first real", "end of the file"}},
         {.content = "", .error = {"after line 0", "the first integer", "end of the file"}},
         {.content = "2147483648 0 0 0", .error = {"\"2147483648\"", "32-bit"}},
+        {.content = std::string(70000, '7'),
+         .error = {"line 1", "the first integer", "a value of more than 65536 characters"}},
         {.content = "-2147483649 0 0 0", .error = {"\"-2147483649\"", "32-bit"}},
         {.content = "0 0 1e999 0", .error = {"\"1e999\"", "range of a double"}},
         {.content = "0*1 2 3 4", .error = {"the first integer", "\"0*1\"", "repeat count"}},
@@ -465,11 +468,15 @@ TEST(ParameterFileRead, ReadsHeaderAndBatchLines) {
          {},
          {},
          {{BatchLine::EndMarker, -1, 0, 99999999, 0}}},
-        {"twice J must fit 32 bits",
-         header(2, "1073741824"),
+        // The heat-bath table computes 6 J in 32 bits.
+        {"J one above the bound",
+         header(2, "357913942"),
          {},
-         {"line 2", "the coupling J", "found 1073741824"}},
-        {"the most negative J", header(2, "-1073741824"), {.coupling2 = INT32_MIN}},
+         {"line 2", "the coupling J in -357913941..357913941", "found 357913942"}},
+        {"J one below the bound", header(2, "-357913942"), {}, {"line 2", "found -357913942"}},
+        {"J far beyond the bound", header(2, "1073741824"), {}, {"line 2", "found 1073741824"}},
+        {"the largest J", header(2, "357913941"), {.coupling2 = 715827882}},
+        {"the most negative J", header(2, "-357913941"), {.coupling2 = -715827882}},
 
         {.name = "a decimal comma in line 4",
          .content = header(4, "2,25 0,0"),
@@ -530,6 +537,27 @@ TEST(ParameterFileOpen, NamesTheFileAndTheReasonWhenItCannotBeOpened) {
     std::filesystem::create_directory(directory.file("ferokin.inp"));
     EXPECT_FALSE(openParameterFile(file, directory.file("ferokin.inp").c_str(), error));
     expectMentions(error, {"ferokin.inp", std::strerror(EISDIR)});
+}
+
+// A pipe would block the program before its window answers, a device such as
+// /dev/zero would never end: neither is opened.
+TEST(ParameterFileOpen, RefusesWhatIsNotARegularFile) {
+    TemporaryDirectory directory;
+    const std::string pipe = directory.file("pipe"), zero = directory.file("zero");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", zero);
+    const struct {
+        std::string path;
+        const char* kind;
+    } cases[] = {{pipe, "a named pipe (FIFO), not a regular file"},
+                 {zero, "a character device, not a regular file"}};
+    for (const auto& c : cases) {
+        ParameterFile file;
+        std::string error;
+        EXPECT_FALSE(openParameterFile(file, c.path.c_str(), error));
+        expectMentions(error, {"cannot open ferokin.inp", c.kind});
+        EXPECT_EQ(file.file, nullptr);
+    }
 }
 
 TEST(ParameterFileOpen, NamesTheReasonWhenItCannotBeCreated) {
