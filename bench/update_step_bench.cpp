@@ -43,10 +43,9 @@ void BM_EngineUpdateStep(benchmark::State& state) {
     for (auto _ : state) {
         for (int k = 0; k < sites; ++k) {
             // As the run loop does it: the attempt, then the changed cell drawn.
-            const UpdateResult step = updateStep(engineModel);
-            if (step.changedI != 0)
-                drawCell(engineCanvas, engineModel.lattice, step.changedI, step.changedJ);
-            measurements += step.measurementPoint;
+            measurements += updateStep(engineModel, [](int i, int j) {
+                drawCell(engineCanvas, engineModel.lattice, i, j);
+            });
         }
         if (engineModel.counters.attemptCount > 1000000000) engineModel.counters.attemptCount = 0;
     }

@@ -48,7 +48,11 @@ void leaveBatchMode(ModelParams& params) {
 
 } // namespace
 
-MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices services) {
+// Kept out of line, as is runLoop: once per measurement a call costs nothing, and
+// inlined into the loop (or the loop into the program) it crowds the registers the
+// attempt needs, so that the compiler parks a generator's state on the stack.
+[[gnu::noinline]] MeasurementOutcome measurementStep(ProgramState& state,
+                                                     GraphicsServices services) {
     Model& model = state.model;
     RunCounters& counters = model.counters;
     drawNumericLabel(services.canvas, labels::mcsCount, counters.mcsCount);
@@ -116,13 +120,13 @@ MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices service
     return MeasurementOutcome::LoopTest;
 }
 
-void runLoop(ProgramState& state, GraphicsServices services) {
+[[gnu::noinline]] void runLoop(ProgramState& state, GraphicsServices services) {
     Model& model = state.model;
     for (;;) {
-        const UpdateResult step = updateStep(model);
-        if (step.changedI != 0)
-            drawCell(services.canvas, model.lattice, step.changedI, step.changedJ);
-        if (step.measurementPoint) {
+        const bool measurementPoint = updateStep(model, [&services, &model](int i, int j) {
+            drawCell(services.canvas, model.lattice, i, j);
+        });
+        if (measurementPoint) {
             const MeasurementOutcome outcome = measurementStep(state, services);
             if (outcome == MeasurementOutcome::NextAttempt) continue;
             if (outcome == MeasurementOutcome::EndOfRun) return;
