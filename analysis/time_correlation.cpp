@@ -7,28 +7,92 @@
 namespace ferokin {
 namespace {
 
-// sums[j] = sum over the origins i = 0..N0-1 of H(i) H(i + j lagStep). The origins
-// run in the outer loop so that the lags' sums, which do not depend on each other,
-// are formed side by side; a loop over the lags one after the other waits on every
-// addition and takes three times as long. Each sum still adds its products in the
-// order of i, and the products of two single-precision values are exact in double,
-// so every sum is the one that loop forms, to the last bit.
-void lagSums(const MagHistory& history, std::int32_t lagCount, std::int32_t originCount,
-             std::int32_t lagStep, double* sums) {
-    std::fill(sums, sums + lagCount, 0.0);
-    for (std::int32_t i = 0; i < originCount; ++i) {
-        const double origin = history.values[i];
-        const float* partners = history.values + i;
-        for (std::int32_t j = 0; j < lagCount; ++j)
-            sums[j] += origin * partners[j * lagStep];
+// The partners H(k), as doubles, grouped by k mod lagStep and in order within each
+// group: the partners of one origin at consecutive lags then lie side by side, so a
+// block of lags is read with plain vector loads and the history is converted to
+// double once per redraw instead of once per product.
+struct PartnerTable {
+    double values[historyCapacity]; // position k (from 0) of group r at runStart[r] + k / lagStep
+    std::int32_t runStart[maxLagStep]{}; // where the group of remainder r begins
+};
+
+void fillPartnerTable(const MagHistory& history, std::int32_t count, std::int32_t lagStep,
+                      PartnerTable& table) {
+    std::int32_t next = 0;
+    for (std::int32_t r = 0; r < lagStep; ++r) {
+        table.runStart[r] = next;
+        for (std::int32_t k = r; k < count; k += lagStep)
+            table.values[next++] = static_cast<double>(history.values[k]);
     }
+}
+
+using DoublePair = double __attribute__((vector_size(16)));
+constexpr int blockPairs = 8; // accumulator registers of one block
+constexpr int blockLags = 2 * blockPairs;
+
+// sums[j - first] = sum over the origins i = 0..N0-1 of H(i) H(i + j lagStep), for
+// the blockLags lags from `first`. Every lag has its own accumulator, which adds the
+// products in the order of i, so each sum is the one a plain loop over i forms; the
+// products of two single-precision values are exact in double. The lags' sums do
+// not wait on each other, where one lag after the other waits on every addition.
+// Kept out of line: inlined, the accumulators compete for registers with the caller
+// and spill.
+[[gnu::noinline]] void lagBlock(const PartnerTable& table, std::int32_t originCount,
+                                std::int32_t lagStep, std::int32_t first, double* sums) {
+    DoublePair acc[blockPairs] = {};
+    std::int32_t remainder = 0, run = 0; // origin i = run x lagStep + remainder
+    for (std::int32_t i = 0; i < originCount; ++i) {
+        // H(i) itself is the table's entry of lag 0.
+        const double* origin = table.values + table.runStart[remainder] + run;
+        const DoublePair origins = {origin[0], origin[0]};
+        for (int p = 0; p < blockPairs; ++p) {
+            DoublePair pair;
+            __builtin_memcpy(&pair, origin + first + 2 * p, sizeof pair);
+            acc[p] += origins * pair;
+        }
+        if (++remainder == lagStep) {
+            remainder = 0;
+            ++run;
+        }
+    }
+    for (int p = 0; p < blockPairs; ++p) {
+        sums[2 * p] = acc[p][0];
+        sums[2 * p + 1] = acc[p][1];
+    }
+}
+
+// The same sum for a lag past the last whole block.
+double lagSum(const MagHistory& history, const PartnerTable& table, std::int32_t originCount,
+              std::int32_t lagStep, std::int32_t lag) {
+    double sum = 0.0;
+    std::int32_t remainder = 0, run = 0;
+    for (std::int32_t i = 0; i < originCount; ++i) {
+        sum += static_cast<double>(history.values[i]) *
+               table.values[table.runStart[remainder] + run + lag];
+        if (++remainder == lagStep) {
+            remainder = 0;
+            ++run;
+        }
+    }
+    return sum;
+}
+
+void lagSums(const MagHistory& history, std::int32_t measurementCount, std::int32_t lagCount,
+             std::int32_t originCount, std::int32_t lagStep, double* sums) {
+    PartnerTable table; // 400 kB of working storage on the stack, for this call only
+    fillPartnerTable(history, measurementCount, lagStep, table);
+    std::int32_t j = 0;
+    for (; j + blockLags <= lagCount; j += blockLags)
+        lagBlock(table, originCount, lagStep, j, sums + j);
+    for (; j < lagCount; ++j)
+        sums[j] = lagSum(history, table, originCount, lagStep, j);
 }
 
 } // namespace
 
 TimeCorrelation computeTimeCorrelation(const MagHistory& history, std::int32_t measurementCount,
                                        std::int32_t lagStep, std::int32_t measurementsPerMcs) {
-    assert(lagStep >= 1 && "lag step out of range");
+    assert(lagStep >= 1 && lagStep <= maxLagStep && "lag step out of range");
     assert(measurementCount >= 0 && measurementCount <= historyCapacity &&
            "history count out of range");
     TimeCorrelation result;
@@ -57,7 +121,7 @@ TimeCorrelation computeTimeCorrelation(const MagHistory& history, std::int32_t m
     result.hasSpread = result.variance > residue;
 
     double sums[maxLagCount];
-    lagSums(history, result.lagCount, n0, lagStep, sums);
+    lagSums(history, measurementCount, result.lagCount, n0, lagStep, sums);
 
     double area = 0.0; // A: the sum of C(j) / var up to the first negative C(j)
     bool counting = true;

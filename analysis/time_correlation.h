@@ -8,6 +8,7 @@
 namespace ferokin {
 
 inline constexpr int maxLagCount = 400; // the plot has one pixel column for each
+inline constexpr int maxLagStep = 64;   // the coarsest lag step '+' can reach
 
 // What one redraw plots and prints.
 struct TimeCorrelation {
@@ -24,7 +25,7 @@ struct TimeCorrelation {
 };
 
 // The correlation at lags 0, lagStep, ..., (lagCount - 1) x lagStep of H(1..n),
-// n = measurementCount. lagStep >= 1, and lagStep x lagCount < n whenever there is
+// n = measurementCount. 1 <= lagStep <= maxLagStep, and lagStep x lagCount < n whenever there is
 // a lag, as the screen's '+' key guarantees.
 TimeCorrelation computeTimeCorrelation(const MagHistory& history, std::int32_t measurementCount,
                                        std::int32_t lagStep, std::int32_t measurementsPerMcs);
