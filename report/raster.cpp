@@ -1,13 +1,12 @@
 #include "report/raster.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "display/glyphs.h"
 #include "model/nint.h"
+#include "report/raster_png.h"
 
 namespace ferokin::report {
 namespace {
@@ -188,18 +187,7 @@ RgbImage renderScene(const Scene& scene) {
 }
 
 bool writeRgbPng(const std::string& path, const RgbImage& image, std::string& error) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), image.width * 3,
-                                 nullptr)) {
-        error = path + ": " + png.message;
-        return false;
-    }
-    return true;
+    return writeRgbPixelsPng(path, image.width, image.height, image.pixels.data(), error);
 }
 
 } // namespace ferokin::report

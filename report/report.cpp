@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "control/parameter_file.h"
+#include "report/agreement.h"
 #include "report/raster.h"
 #include "report/report_plot.h"
 #include "report/svg.h"
@@ -48,7 +49,8 @@ bool readScanSetup(const std::string& directory, ScanSetup& setup, std::string& 
     return true;
 }
 
-bool writeReport(const std::string& directory, std::ostream& warnings, std::string& error) {
+bool writeReport(const std::string& directory, const ReportOptions& options, std::ostream& warnings,
+                 std::string& summary, std::string& error) {
     ScanSetup setup{};
     if (!readScanSetup(directory, setup, error)) return false;
 
@@ -69,11 +71,28 @@ bool writeReport(const std::string& directory, std::ostream& warnings, std::stri
                 (trace.lineCount == 1 ? " line" : " lines");
         return false;
     }
-    const std::vector<ReportRow> rows = buildRows(setup, trace.records);
+    const bool firstLeftOut = options.leaveOutFirstRecord && trace.records.front().lineNumber == 1;
+    std::vector<std::string> notes;
+    const std::vector<TraceRecord> blocks =
+        blockRecords(trace.records, options.leaveOutFirstRecord, notes);
+    for (const std::string& line : notes)
+        warnings << line << "\n";
+    if (blocks.empty()) {
+        const std::size_t records = trace.records.size();
+        error =
+            "trace.out: no record left to report: " +
+            std::string(firstLeftOut ? "the first left out (--leave-out-first)" : "") +
+            (firstLeftOut && records > 1 ? ", " : "") +
+            (records > (firstLeftOut ? 1u : 0u)
+                 ? std::string(records == 1 ? "its record" : "the others") + " of no measurement"
+                 : "");
+        return false;
+    }
+    const std::vector<ReportRow> rows = buildRows(setup, blocks);
     for (const ReportRow& row : rows)
-        if (!(row.record.summary.temperature > 0.0))
+        if (!(row.temperature > 0.0))
             warnings
-                << "trace.out line " << row.record.lineNumber
+                << "trace.out line " << row.firstLine
                 << ": a temperature not above 0 has no place on the plot; in report.csv only\n";
 
     std::string csv = csvHeader();
@@ -81,9 +100,12 @@ bool writeReport(const std::string& directory, std::ostream& warnings, std::stri
         csv += csvRow(row);
     if (!writeText(directory + "/report.csv", csv, error)) return false;
 
-    const Scene scene = buildReportScene(setup, rows);
+    const Scene scene =
+        buildReportScene(setup, rows, ScanCounts{static_cast<int>(blocks.size()), firstLeftOut});
     if (!writeText(directory + "/report.svg", renderSvg(scene), error)) return false;
-    return writeRgbPng(directory + "/report.png", renderScene(scene), error);
+    if (!writeRgbPng(directory + "/report.png", renderScene(scene), error)) return false;
+    summary = agreementLine(compareWithExact(setup, rows));
+    return true;
 }
 
 } // namespace ferokin::report

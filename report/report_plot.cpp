@@ -27,11 +27,12 @@ constexpr int pictureWidth = 1024;
 constexpr double plotLeft = 84.0;
 constexpr double plotWidth = 600.0;
 constexpr double legendLeft = 712.0;
-constexpr double titleHeight = 70.0;
+constexpr double titleHeight = 88.0;
 constexpr double axisLabelGap = 30.0; // above the plot: the quantity's name
 constexpr double plotHeight = 290.0;
 constexpr double belowPlot = 52.0; // tick labels and the temperature's name
 constexpr double panelHeight = axisLabelGap + plotHeight + belowPlot;
+constexpr double markerRadius = 3.5;
 
 struct Axis {
     double low;
@@ -132,16 +133,16 @@ void addClippedCurve(Scene& scene, const Frame& f, const Curve& curve) {
 struct RunPoint {
     double temperature;
     double value;
-    std::optional<double> spread; // drawn as an error bar
-    bool inField;                 // H != 0: no exact value applies
+    std::optional<double> error; // one standard error, drawn as an error bar
+    bool inField;                // H != 0: no exact value applies
 };
 
 void addRunPoints(Scene& scene, const Frame& f, const std::vector<RunPoint>& points) {
     for (const RunPoint& p : points) {
         const double x = f.px(p.temperature);
         const Colour colour = p.inField ? fieldRunColour : runColour;
-        if (p.spread && *p.spread > 0.0) {
-            Point a{x, f.py(p.value - *p.spread)}, b{x, f.py(p.value + *p.spread)};
+        if (p.error && *p.error > 0.0) {
+            Point a{x, f.py(p.value - *p.error)}, b{x, f.py(p.value + *p.error)};
             if (clipToFrame(f, a, b)) {
                 scene.shapes.emplace_back(Polyline{{a, b}, colour, 1.0, Stroke::Solid});
                 for (const Point& end : {a, b})
@@ -152,9 +153,9 @@ void addRunPoints(Scene& scene, const Frame& f, const std::vector<RunPoint>& poi
         }
         const double y = f.py(p.value);
         if (y < f.top || y > f.bottom()) continue;
-        scene.shapes.emplace_back(p.inField
-                                      ? Marker{{x, y}, MarkerShape::Square, colour, 3.5, false}
-                                      : Marker{{x, y}, MarkerShape::Disc, colour, 3.5, true});
+        scene.shapes.emplace_back(
+            p.inField ? Marker{{x, y}, MarkerShape::Square, colour, markerRadius, false}
+                      : Marker{{x, y}, MarkerShape::Disc, colour, markerRadius, true});
     }
 }
 
@@ -289,40 +290,54 @@ struct ExactCurve {
 
 Curve sampledCurve(const std::vector<ExactSample>& samples, const ExactCurve& c) {
     Curve curve{{}, c.colour, c.stroke};
+    if (!c.value) return curve;
     for (const ExactSample& s : samples)
         if (const std::optional<double>& v = s.values.*c.value)
             curve.points.push_back({s.temperature, c.negated ? -*v : *v});
     return curve;
 }
 
+// A curve that is not drawn.
+const ExactCurve noCurve{nullptr, false, ink, Stroke::Solid, "", {}};
+
+std::optional<RunPoint> pointOf(const ReportRow& r, const std::optional<Estimate>& estimate) {
+    if (!estimate) return std::nullopt;
+    return RunPoint{r.temperature, estimate->value, estimate->error, r.field != 0.0};
+}
+
 std::optional<RunPoint> magnetizationPoint(const ReportRow& r) {
-    const RunSummary& s = r.record.summary;
-    return RunPoint{s.temperature, s.meanMagnetization, s.magnetizationSpread, s.field != 0.0};
+    return pointOf(r, r.magnetization);
 }
 
 std::optional<RunPoint> energyPoint(const ReportRow& r) {
-    const RunSummary& s = r.record.summary;
-    return RunPoint{s.temperature, s.meanEnergy, s.energySpread, s.field != 0.0};
+    return pointOf(r, r.energy);
 }
 
 std::optional<RunPoint> specificHeatPoint(const ReportRow& r) {
-    if (!r.specificHeat) return std::nullopt;
-    const RunSummary& s = r.record.summary;
-    return RunPoint{s.temperature, *r.specificHeat, std::nullopt, s.field != 0.0};
+    return pointOf(r, r.specificHeat);
+}
+
+std::optional<RunPoint> susceptibilityPoint(const ReportRow& r) {
+    return pointOf(r, r.susceptibility);
 }
 
 using PanelCurves = std::array<Curve, 2>;
 
 // m lies within [-1, 1] whatever the scan.
-Axis magnetizationAxis(const std::vector<RunPoint>&, const PanelCurves&) {
+Axis signedMagnetizationAxis(const std::vector<RunPoint>&, const PanelCurves&) {
     return {-1.1, 1.1, 0.5};
+}
+
+// |m| (and m in a positive field) within [0, 1]: the lower half would stay empty.
+Axis magnetizationAxis(const std::vector<RunPoint>&, const PanelCurves&) {
+    return {-0.05, 1.05, 0.2};
 }
 
 Axis spanningAxis(const std::vector<RunPoint>& runs, const PanelCurves& curves) {
     double low = std::numeric_limits<double>::infinity(), high = -low;
     for (const RunPoint& r : runs) {
-        low = std::min(low, r.value - r.spread.value_or(0.0));
-        high = std::max(high, r.value + r.spread.value_or(0.0));
+        low = std::min(low, r.value - r.error.value_or(0.0));
+        high = std::max(high, r.value + r.error.value_or(0.0));
     }
     for (const Curve& c : curves)
         for (const Point& p : c.points)
@@ -332,13 +347,15 @@ Axis spanningAxis(const std::vector<RunPoint>& runs, const PanelCurves& curves) 
     return snappedAxis(low - margin, high + margin, 6);
 }
 
-// The infinite lattice's specific heat diverges at T_c, so the scale follows the runs
-// and the finite torus only, and the infinite lattice, cut off, only when they give none.
-Axis specificHeatAxis(const std::vector<RunPoint>& runs, const PanelCurves& curves) {
+// From 0, for the specific heat and the susceptibility. The infinite lattice's
+// specific heat diverges at T_c, so the scale follows the points with their error
+// bars and the finite torus only, and the infinite lattice, cut off, only when they
+// give none.
+Axis fromZeroAxis(const std::vector<RunPoint>& runs, const PanelCurves& curves) {
     const auto& [torus, infinite] = curves;
     double high = 0.0;
     for (const RunPoint& r : runs)
-        high = std::max(high, r.value);
+        high = std::max(high, r.value + r.error.value_or(0.0));
     for (const Point& p : torus.points)
         high = std::max(high, p.y);
     if (torus.points.empty() && high == 0.0)
@@ -349,24 +366,27 @@ Axis specificHeatAxis(const std::vector<RunPoint>& runs, const PanelCurves& curv
 }
 
 // The panels differ only in these fields, so that a change to how a panel is drawn
-// reaches all three alike.
+// reaches all four alike.
 struct Panel {
     std::string quantity;
     std::optional<RunPoint> (*runPoint)(const ReportRow&); // empty: not plotted
-    Sample runSample;
-    std::string runLegend;
+    std::vector<std::string> runLegend;
     // Drawn in this order, so that the infinite lattice's dashes lie over the torus's
     // line and both show where they agree.
     std::array<ExactCurve, 2> curves;
+    std::vector<std::string> note; // in the legend after the curves
     Axis (*valueAxis)(const std::vector<RunPoint>&, const PanelCurves&);
 };
 
-std::vector<Panel> reportPanels(const ScanSetup& setup) {
+// `signedMagnetization`: some point has m < 0 (in a negative field), so the m panel
+// reaches down to -1 and shows Yang's -m0 as well.
+std::vector<Panel> reportPanels(const ScanSetup& setup, bool signedMagnetization) {
     const ExactCurve yangUp{&ExactValues::magnetization,
                             false,
                             infiniteColour,
                             Stroke::Dashed,
-                            "Yang: +/-m0, infinite lattice",
+                            signedMagnetization ? "Yang: +/-m0, infinite lattice"
+                                                : "Yang: m0, infinite lattice",
                             {"J < 0: no exact curve for m", "(the order is staggered)"}};
     const ExactCurve yangDown{
         &ExactValues::magnetization, true, infiniteColour, Stroke::Dashed, "", {}};
@@ -383,24 +403,30 @@ std::vector<Panel> reportPanels(const ScanSetup& setup) {
                           {}};
     };
     return {
-        {"m: magnetization per spin",
+        {"m: magnetization per spin; in zero field |m|: each block's |<m>|; in a field <m>",
          magnetizationPoint,
-         Sample::Run,
-         "runs: <m> +/- spread",
-         {yangUp, yangDown},
-         magnetizationAxis},
+         {"mean of the blocks' |<m>|", "+/- standard error"},
+         {yangUp, signedMagnetization ? yangDown : noCurve},
+         {},
+         signedMagnetization ? signedMagnetizationAxis : magnetizationAxis},
         {"e: energy per spin",
          energyPoint,
-         Sample::Run,
-         "runs: <e> +/- spread",
+         {"mean of the blocks' <e>", "+/- standard error"},
          {torus(&ExactValues::torusEnergy), infinite(&ExactValues::infiniteEnergy)},
+         {},
          spanningAxis},
-        {"c: specific heat per spin",
+        {"c: specific heat per spin, N var(e) / T^2",
          specificHeatPoint,
-         Sample::RunWithoutBar,
-         "runs: N spread(e)^2 / T^2",
+         {"var(e) pooled over the blocks", "+/- jackknife error"},
          {torus(&ExactValues::torusSpecificHeat), infinite(&ExactValues::infiniteSpecificHeat)},
-         specificHeatAxis},
+         {},
+         fromZeroAxis},
+        {"chi: susceptibility per spin, N var(m) / T",
+         susceptibilityPoint,
+         {"var(m) pooled over the blocks", "+/- jackknife error"},
+         {noCurve, noCurve},
+         {"no exact curve: chi has no", "closed form"},
+         fromZeroAxis},
     };
 }
 
@@ -410,7 +436,7 @@ struct ScanView {
     Axis temperatureAxis;
     std::optional<double> tc;
     std::vector<ExactSample> exact;             // empty when no run is in zero field
-    std::vector<LegendEntry> legendAfterRuns;   // the runs in a field
+    std::vector<LegendEntry> legendAfterRuns;   // single records, the points in a field
     std::vector<LegendEntry> legendAfterCurves; // T_c and why curves are missing
     bool negativeJInZeroField;
 };
@@ -433,7 +459,16 @@ void addPanel(Scene& scene, const Panel& panel, double top, const ScanView& view
         addClippedCurve(scene, f, c);
     addRunPoints(scene, f, points);
 
-    std::vector<LegendEntry> legend{{panel.runSample, runColour, Stroke::Solid, {panel.runLegend}}};
+    std::vector<LegendEntry> legend{{Sample::Run, runColour, Stroke::Solid, panel.runLegend}};
+    // A student looking for the bars should learn that they are there, only small.
+    const auto barLength = [&](const RunPoint& p) {
+        return p.error ? *p.error / (f.y.high - f.y.low) * f.height : 0.0;
+    };
+    if (std::any_of(points.begin(), points.end(),
+                    [&](const RunPoint& p) { return barLength(p) > 0.0; }) &&
+        std::none_of(points.begin(), points.end(),
+                     [&](const RunPoint& p) { return barLength(p) > markerRadius; }))
+        legend.front().lines.push_back("(each within its dot)");
     legend.insert(legend.end(), view.legendAfterRuns.begin(), view.legendAfterRuns.end());
     for (std::size_t i = 0; i < curves.size(); ++i) {
         const ExactCurve& c = panel.curves[i];
@@ -443,43 +478,51 @@ void addPanel(Scene& scene, const Panel& panel, double top, const ScanView& view
             legend.push_back({Sample::None, ink, Stroke::Solid, c.missingForNegativeJ});
         }
     }
+    if (!panel.note.empty()) legend.push_back({Sample::None, ink, Stroke::Solid, panel.note});
     legend.insert(legend.end(), view.legendAfterCurves.begin(), view.legendAfterCurves.end());
     addLegend(scene, f.top, legend);
 }
 
 } // namespace
 
-Scene buildReportScene(const ScanSetup& setup, const std::vector<ReportRow>& rows) {
-    const std::vector<Panel> panels = reportPanels(setup);
+Scene buildReportScene(const ScanSetup& setup, const std::vector<ReportRow>& rows,
+                       const ScanCounts& counts) {
+    ScanView view{};
+    for (const ReportRow& row : rows)
+        if (row.temperature > 0.0 && std::isfinite(row.temperature)) view.shown.push_back(&row);
+    const std::vector<const ReportRow*>& shown = view.shown;
+    const auto any = [&](auto predicate) {
+        return std::any_of(shown.begin(), shown.end(), predicate);
+    };
+    const bool anyZeroField = any([](const ReportRow* r) { return r->field == 0.0; });
+    const bool anyInField = any([](const ReportRow* r) { return r->field != 0.0; });
+    const bool anySingleBlock = any([](const ReportRow* r) { return r->blocks == 1; });
+    const bool signedMagnetization =
+        any([](const ReportRow* r) { return r->magnetization.value < 0.0; });
+
+    const std::vector<Panel> panels = reportPanels(setup, signedMagnetization);
     Scene scene{
         pictureWidth,
         static_cast<int>(titleHeight + static_cast<double>(panels.size()) * panelHeight + 8.0),
         paper,
         {}};
-
-    ScanView view{};
-    for (const ReportRow& row : rows)
-        if (row.record.summary.temperature > 0.0 && std::isfinite(row.record.summary.temperature))
-            view.shown.push_back(&row);
-    const std::vector<const ReportRow*>& shown = view.shown;
-    const bool anyZeroField = std::any_of(shown.begin(), shown.end(), [](const ReportRow* r) {
-        return r->record.summary.field == 0.0;
-    });
-    const bool anyInField = std::any_of(shown.begin(), shown.end(), [](const ReportRow* r) {
-        return r->record.summary.field != 0.0;
-    });
-
     addText(scene, plotLeft, 12.0, "ferokin temperature scan", Anchor::Left, ink, 2);
     addText(scene, plotLeft, 48.0,
             latticeName(setup) + " torus, J = " + std::to_string(setup.coupling) + ", " +
-                std::to_string(shown.size()) + (shown.size() == 1 ? " run" : " runs") +
-                " from trace.out; error bars: the spread (standard deviation) of the measurements",
+                std::to_string(shown.size()) + (shown.size() == 1 ? " point" : " points") +
+                " from " + std::to_string(counts.blocks) +
+                (counts.blocks == 1 ? " record" : " records") + " of trace.out" +
+                (counts.firstLeftOut ? " (its first left out)" : ""),
+            Anchor::Left);
+    addText(scene, plotLeft, 66.0,
+            "the records at one T and H are blocks of one measurement; error bars: one standard "
+            "error",
             Anchor::Left);
 
     double tLow = std::numeric_limits<double>::infinity(), tHigh = -tLow;
     for (const ReportRow* r : shown) {
-        tLow = std::min(tLow, r->record.summary.temperature);
-        tHigh = std::max(tHigh, r->record.summary.temperature);
+        tLow = std::min(tLow, r->temperature);
+        tHigh = std::max(tHigh, r->temperature);
     }
     if (shown.empty()) tLow = 1.0, tHigh = 4.0;
     const double pad = std::max((tHigh - tLow) * 0.04, 0.05);
@@ -493,11 +536,16 @@ Scene buildReportScene(const ScanSetup& setup, const std::vector<ReportRow>& row
                 {t, exactValues(setup.width, setup.height, setup.coupling, t, 0.0)});
     view.negativeJInZeroField = anyZeroField && setup.coupling < 0;
 
+    if (anySingleBlock)
+        view.legendAfterRuns.push_back({Sample::RunWithoutBar,
+                                        runColour,
+                                        Stroke::Solid,
+                                        {"a single record at its T", "and H: no error bar"}});
     if (anyInField)
         view.legendAfterRuns.push_back({Sample::FieldRun,
                                         fieldRunColour,
                                         Stroke::Solid,
-                                        {"run in a field H != 0:", "no exact value"}});
+                                        {"point in a field H != 0:", "no exact value"}});
     if (view.tc)
         view.legendAfterCurves.push_back(
             {Sample::TcLine,
@@ -506,7 +554,7 @@ Scene buildReportScene(const ScanSetup& setup, const std::vector<ReportRow>& row
              {"Tc = " + formatted(*view.tc, 4) + ", infinite lattice"}});
     if (!shown.empty() && !anyZeroField)
         view.legendAfterCurves.push_back(
-            {Sample::None, ink, Stroke::Solid, {"no run in zero field:", "no exact curve"}});
+            {Sample::None, ink, Stroke::Solid, {"no point in zero field:", "no exact curve"}});
     else if (setup.coupling == 0)
         view.legendAfterCurves.push_back(
             {Sample::None, ink, Stroke::Solid, {"J = 0: no exact curve"}});

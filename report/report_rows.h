@@ -1,10 +1,13 @@
 #pragma once
-// One row per trace record: the record, the specific heat from its energy spread,
-// and the exact values at its temperature; and these rows as report.csv.
+// The report's points: the records at one temperature and field taken as independent
+// blocks of one measurement, with the block estimates and the exact values there;
+// and these points as report.csv.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "report/block_statistics.h"
 #include "report/exact_ising.h"
 #include "report/trace_record.h"
 
@@ -17,18 +20,36 @@ struct ScanSetup {
     int coupling; // J (the file's value; the program keeps 2 J)
 };
 
+// The records that are blocks: without the record of trace.out's line 1 when
+// `leaveOutFirst` (the header's run, often one that starts from the initial lattice
+// and only equilibrates), and without records that cover no measurement (their
+// means are zeros, not data), each of which adds a line to `notes`.
+std::vector<TraceRecord> blockRecords(const std::vector<TraceRecord>& records, bool leaveOutFirst,
+                                      std::vector<std::string>& notes);
+
 struct ReportRow {
-    TraceRecord record;
-    // N (spread of e)^2 / T^2: the fluctuation estimate of the specific heat per
-    // spin; empty for a temperature that is not above 0.
-    std::optional<double> specificHeat;
-    ExactValues exact; // at the record's temperature and field
+    double temperature;
+    double field;
+    int firstLine;             // trace.out line of its first record
+    int blocks;                // records at this temperature and field
+    std::int64_t measurements; // over all of its blocks
+    // In zero field the mean of each block's |<m>|: the ordered state's sign is
+    // arbitrary and may differ from block to block. In a field, which picks the sign,
+    // the mean of the blocks' <m>.
+    Estimate magnetization;
+    Estimate energy;
+    // N var(e) / T^2 and N var(m) / T, from the variances pooled over the blocks (var(m)
+    // with the same |<m>| in zero field); empty for a temperature not above 0.
+    std::optional<Estimate> specificHeat;
+    std::optional<Estimate> susceptibility;
+    ExactValues exact; // at its temperature and field
 };
 
+// One row per temperature and field, in increasing temperature, then field.
 std::vector<ReportRow> buildRows(const ScanSetup& setup, const std::vector<TraceRecord>& records);
 
 // The header line and one line per row, each ended by "\n". Empty fields where a
-// value does not apply.
+// value does not apply (an error from a single block, an exact value in a field).
 std::string csvHeader();
 std::string csvRow(const ReportRow& row);
 

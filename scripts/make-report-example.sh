@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs the bundled temperature scan (examples/scan/ferokin.inp: 100 x 100, started
-# ordered, 25 temperatures from 1.5 to 3.5, about half a minute) with the
-# real program in a scratch directory, without a visible window, then makes its
-# report and keeps the picture as docs/report-example.png.
+# ordered, 25 temperatures from 1.5 to 3.5, 8 to 10 blocks at each, about a minute)
+# with the real program in a scratch directory, without a visible window, then makes
+# its report without the first record (the header's run, which only equilibrates)
+# and keeps the picture as docs/report-example.png.
 #
 # Usage: scripts/make-report-example.sh [build-directory]
 set -eu
@@ -13,9 +14,11 @@ for binary in "$build/ferokin" "$build/report/ferokin-report"; do
 done
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/ferokin-scan.XXXXXX")"
 cp "$top/examples/scan/ferokin.inp" "$scratch/"
-echo "Running the scan in $scratch (about half a minute)"
+echo "Running the scan in $scratch (about a minute)"
+start=$(date +%s)
 (cd "$scratch" && SDL_VIDEODRIVER=offscreen "$build/ferokin")
-(cd "$scratch" && "$build/report/ferokin-report")
+echo "The scan took $(($(date +%s) - start)) s"
+(cd "$scratch" && "$build/report/ferokin-report" --leave-out-first)
 mkdir -p "$top/docs"
 cp "$scratch/report.png" "$top/docs/report-example.png"
 echo "docs/report-example.png written; the scan's files stay in $scratch"
