@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs the bundled temperature scan (examples/scan/ferokin.inp: 100 x 100, started
-# ordered, 25 temperatures from 1.5 to 3.5, 8 to 10 blocks at each, about a minute)
+# ordered, 25 temperatures from 1.5 to 3.5, 10 to 16 blocks at each, about a minute)
 # with the real program in a scratch directory, without a visible window, then makes
 # its report without the first record (the header's run, which only equilibrates)
 # and keeps the picture as docs/report-example.png.
