@@ -1,9 +1,9 @@
 #include "analysis/mag_history_screen.h"
 
 #include "analysis/analysis_area.h"
-#include "display/plot_scale.h"
 #include "display/key_codes.h"
 #include "display/numeric_label.h"
+#include "display/plot_scale.h"
 
 namespace ferokin {
 namespace {

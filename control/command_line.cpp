@@ -136,8 +136,8 @@ CommandLine readCommandLine(std::span<const char* const> arguments) {
         if (!option->takesValue) {
             if (equals != std::string_view::npos)
                 return refuse("option " + quotedArgument(fullName) + " doesn't allow an argument");
-            command.action = option->option == Option::Help ? CommandAction::Help
-                                                            : CommandAction::Version;
+            command.action =
+                option->option == Option::Help ? CommandAction::Help : CommandAction::Version;
             return command;
         }
         std::string_view value;

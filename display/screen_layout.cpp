@@ -1,6 +1,5 @@
 #include "display/screen_layout.h"
 
-
 #include "display/lattice_view.h"
 #include "display/numeric_label.h"
 #include "display/plot_scale.h"
