@@ -48,11 +48,7 @@ void leaveBatchMode(ModelParams& params) {
 
 } // namespace
 
-// Kept out of line, as is runLoop: once per measurement a call costs nothing, and
-// inlined into the loop (or the loop into the program) it crowds the registers the
-// attempt needs, so that the compiler parks a generator's state on the stack.
-[[gnu::noinline]] MeasurementOutcome measurementStep(ProgramState& state,
-                                                     GraphicsServices services) {
+MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices services) {
     Model& model = state.model;
     RunCounters& counters = model.counters;
     drawNumericLabel(services.canvas, labels::mcsCount, counters.mcsCount);
@@ -120,18 +116,33 @@ void leaveBatchMode(ModelParams& params) {
     return MeasurementOutcome::LoopTest;
 }
 
-[[gnu::noinline]] void runLoop(ProgramState& state, GraphicsServices services) {
+namespace {
+
+// The attempts, each with its changed cell drawn, up to the next measurement point
+// (true) or the end of the run (false). A function of its own, out of line, so that
+// the attempt has the registers to itself: inlined with the measurement step, or
+// into the program, the compiler parks a generator's state on the stack. Nothing in
+// it waits, so the browser build leaves it uninstrumented.
+[[gnu::noinline]] bool attemptsToMeasurement(Model& model, Canvas& canvas) {
+    const auto drawChangedCell = [&canvas, &model](int i, int j) {
+        drawCell(canvas, model.lattice, i, j);
+    };
+    do {
+        if (updateStep(model, drawChangedCell)) return true;
+    } while (model.counters.attemptCount < model.counters.runAttempts);
+    return false;
+}
+
+} // namespace
+
+void runLoop(ProgramState& state, GraphicsServices services) {
     Model& model = state.model;
-    for (;;) {
-        const bool measurementPoint = updateStep(model, [&services, &model](int i, int j) {
-            drawCell(services.canvas, model.lattice, i, j);
-        });
-        if (measurementPoint) {
-            const MeasurementOutcome outcome = measurementStep(state, services);
-            if (outcome == MeasurementOutcome::NextAttempt) continue;
-            if (outcome == MeasurementOutcome::EndOfRun) return;
-        }
-        if (model.counters.attemptCount >= model.counters.runAttempts) return;
+    while (attemptsToMeasurement(model, services.canvas)) {
+        const MeasurementOutcome outcome = measurementStep(state, services);
+        if (outcome == MeasurementOutcome::EndOfRun) return;
+        if (outcome == MeasurementOutcome::LoopTest &&
+            model.counters.attemptCount >= model.counters.runAttempts)
+            return;
     }
 }
 
