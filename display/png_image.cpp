@@ -1,7 +1,6 @@
 #include "display/png_image.h"
 
 #include <png.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -77,18 +76,6 @@ bool readPng(const std::string& path, Framebuffer& screen, std::string& error) {
         screen.pixels[p] = static_cast<std::uint8_t>(found);
     }
     return true;
-}
-
-std::string nextFreePngName(const std::string& directory, const std::string& stem) {
-    const std::string prefix = directory.empty() ? std::string() : directory + "/";
-    for (int n = 1;; ++n) {
-        char number[16];
-        std::snprintf(number, sizeof number, "%03d", n);
-        const std::string name = prefix + stem + "-" + number + ".png";
-        // Any directory entry counts, also one that cannot be read.
-        struct stat entry;
-        if (::lstat(name.c_str(), &entry) != 0) return name;
-    }
 }
 
 } // namespace ferokin

@@ -1,7 +1,4 @@
 // The browser build's PNG files of the screen (display/png_image.h), without libpng.
-#include <sys/stat.h>
-
-#include <cstdio>
 
 #include "display/palette.h"
 #include "display/png_image.h"
@@ -35,17 +32,6 @@ bool writePngRegion(const std::string& path, const Framebuffer& screen, int x, i
 bool readPng(const std::string& path, Framebuffer&, std::string& error) {
     error = path + ": PNG files are not read in the browser";
     return false;
-}
-
-std::string nextFreePngName(const std::string& directory, const std::string& stem) {
-    const std::string prefix = directory.empty() ? std::string() : directory + "/";
-    for (int n = 1;; ++n) {
-        char number[16];
-        std::snprintf(number, sizeof number, "%03d", n);
-        const std::string name = prefix + stem + "-" + number + ".png";
-        struct stat entry;
-        if (::lstat(name.c_str(), &entry) != 0) return name;
-    }
 }
 
 } // namespace ferokin
