@@ -19,7 +19,13 @@ const types = {
 };
 
 const server = http.createServer((request, response) => {
-  let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+  let name;
+  try {
+    name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+  } catch {
+    response.writeHead(400).end(); // a malformed address ends this request, not the server
+    return;
+  }
   if (name.endsWith('/')) name += 'index.html';
   const file = path.join(root, path.normalize(name));
   if (!file.startsWith(root + path.sep) || request.method !== 'GET') {
