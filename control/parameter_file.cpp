@@ -30,12 +30,12 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Reads characters and counts lines: the first character of a line advances the
-// line number, so it always names the line the last character came from.
 // No value is this long; the bound keeps a file of one endless value from taking
 // all memory before its message.
 constexpr std::size_t maxValueLength = 65536;
 
+// Reads characters and counts lines: the first character of a line advances the
+// line number, so it always names the line the last character came from.
 struct LineReader {
     ParameterFile& file;
     bool atLineStart = true; // every read starts at the beginning of a line
@@ -312,8 +312,9 @@ ReadEnd readValues(ParameterFile& file, std::span<ReadItem> items, std::string& 
         token.clear();
         while (!endsValue(c)) {
             if (token.size() == maxValueLength) {
-                reportFound(file, expectedText(items[next]), token,
-                            "a value of more than 65536 characters", error);
+                const std::string why =
+                    "a value of more than " + std::to_string(maxValueLength) + " characters";
+                reportFound(file, expectedText(items[next]), token, why.c_str(), error);
                 return ReadEnd::BadValue;
             }
             token += static_cast<char>(c);

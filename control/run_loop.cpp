@@ -146,10 +146,14 @@ void runLoop(ProgramState& state, GraphicsServices services) {
     }
 }
 
-bool endRun(ProgramState& state, GraphicsServices services, std::string& error) {
+bool recordRun(ProgramState& state, std::string& error) {
     state.summary =
         computeRunSummary(state.model.statistics, state.model.counters, state.model.params);
-    if (!writeTraceRecord(state.traceFile, state.summary, error)) return false;
+    return writeTraceRecord(state.traceFile, state.summary, error);
+}
+
+bool endRun(ProgramState& state, GraphicsServices services, std::string& error) {
+    if (!recordRun(state, error)) return false;
     drawErrorBar(services.canvas, state.summary);
     return true;
 }

@@ -26,6 +26,10 @@ MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices service
 // by a key or by a quit request.
 void runLoop(ProgramState& state, GraphicsServices services);
 
+// The run's summary and its record in trace.out, on the disk. False, with the reason
+// in `error`, when the record could not be written.
+bool recordRun(ProgramState& state, std::string& error);
+
 // The summary, its record in trace.out (flushed) and the error bar. False, with the
 // reason in `error`, when the record could not be written.
 bool endRun(ProgramState& state, GraphicsServices services, std::string& error);

@@ -43,9 +43,7 @@ int stopWithError(ProgramState& state, GraphicsServices services, const std::str
 void keepTheRunOnLostDisplay(ProgramState& state) {
     std::string error;
     if (state.runInProgress) {
-        state.summary =
-            computeRunSummary(state.model.statistics, state.model.counters, state.model.params);
-        if (writeTraceRecord(state.traceFile, state.summary, error))
+        if (recordRun(state, error))
             std::fputs("ferokin: the display went away; the current run's record is in "
                        "trace.out\n",
                        stderr);

@@ -130,17 +130,14 @@ bool openTraceFile(TraceFile& trace, const char* path, std::string& error) {
     char resolved[PATH_MAX];
     trace.target = ::realpath(path, resolved) ? resolved : path;
     trace.fd = fd;
-    trace.recordWritten = false;
     trace.committedSize = 0;
     return true;
 }
 
 bool writeTraceRecord(TraceFile& trace, const RunSummary& summary, std::string& error) {
-    char record[traceRecordLength + 1];
-    formatTraceRecord(summary, record);
-    char line[traceRecordLength + 1]; // the record and its newline, no terminator
-    std::memcpy(line, record, traceRecordLength);
-    line[traceRecordLength] = '\n';
+    char line[traceRecordLength + 1];
+    formatTraceRecord(summary, line);
+    line[traceRecordLength] = '\n'; // in place of the terminator: the record and its line end
     if (!trace.regular) {
         // A device or FIFO takes the records as a stream: nothing to replace or cut.
         if (::write(trace.fd, line, traceRecordLength + 1) != traceRecordLength + 1) {
@@ -149,11 +146,7 @@ bool writeTraceRecord(TraceFile& trace, const RunSummary& summary, std::string& 
         }
         return true;
     }
-    if (!trace.recordWritten) {
-        if (!replaceWithFirstRecord(trace, line, error)) return false;
-        trace.recordWritten = true;
-        return true;
-    }
+    if (trace.committedSize == 0) return replaceWithFirstRecord(trace, line, error);
     if (!writeAll(trace.fd, line, traceRecordLength + 1, trace.committedSize) ||
         ::fdatasync(trace.fd) != 0) {
         error = failure("cannot write the record of the run; the file keeps the records before it");

@@ -11,10 +11,10 @@ inline constexpr int traceRecordLength = 63;
 struct TraceFile {
     int fd = -1;          // the file as open for writing; a regular one locked for us
     bool regular = false; // a regular file: replaced whole, cut back after a failure
-    // The first record of an execution replaces what the file held before.
-    bool recordWritten = false;
-    long long committedSize = 0; // bytes of whole records written by this execution
-    std::string target;          // the regular file to replace (a link's target)
+    // Bytes of whole records written by this execution; while 0, the next record is
+    // the first, which replaces what the file held before.
+    long long committedSize = 0;
+    std::string target; // the regular file to replace (a link's target)
 };
 
 // The record, 63 characters and a terminating zero: " " I7 I7 F8.4 x 6.

@@ -2,25 +2,17 @@
 
 #include <png.h>
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "display/palette.h"
+#include "display/png_writer.h"
 
 namespace ferokin {
 
-bool writePng(const std::string& path, const Framebuffer& screen, std::string& error) {
-    return writePngRegion(path, screen, 0, 0, screenWidth, screenHeight, error);
-}
-
-bool writePngRegion(const std::string& path, const Framebuffer& screen, int x, int y, int width,
-                    int height, std::string& error) {
-    if (x < 0 || y < 0 || width < 1 || height < 1 || x + width > screenWidth ||
-        y + height > screenHeight) {
-        error = path + ": the region lies outside the screen";
-        return false;
-    }
+bool writePalettePng(const std::string& path, int width, int height, const std::uint8_t* firstRow,
+                     std::size_t stride, const std::uint8_t (&colours)[16 * 3],
+                     std::string& error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -28,15 +20,8 @@ bool writePngRegion(const std::string& path, const Framebuffer& screen, int x, i
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = 16;
-    png_byte colormap[16 * 3];
-    for (int i = 0; i < 16; ++i) {
-        const Rgb c = paletteRgb(i);
-        colormap[3 * i] = c.red;
-        colormap[3 * i + 1] = c.green;
-        colormap[3 * i + 2] = c.blue;
-    }
-    const std::uint8_t* first = screen.pixels.data() + y * screenWidth + x;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, first, screenWidth, colormap)) {
+    if (!png_image_write_to_file(&image, path.c_str(), 0, firstRow, static_cast<png_int_32>(stride),
+                                 colours)) {
         error = path + ": " + image.message;
         return false;
     }
