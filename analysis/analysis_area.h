@@ -1,7 +1,7 @@
 #pragma once
 // What the three analysis screens share: the area right of the side panel, the plot
 // frame in it, and the hint of the key that leads back.
-#include "display/canvas.h"
+#include "screen/canvas.h"
 
 namespace ferokin {
 

@@ -1,9 +1,9 @@
 #include "analysis/mag_history_screen.h"
 
 #include "analysis/analysis_area.h"
-#include "display/key_codes.h"
-#include "display/numeric_label.h"
-#include "display/plot_scale.h"
+#include "screen/key_codes.h"
+#include "screen/numeric_label.h"
+#include "screen/plot_scale.h"
 
 namespace ferokin {
 namespace {

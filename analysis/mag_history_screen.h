@@ -2,9 +2,9 @@
 // Menu key "1": the stored magnetization against time, 2000 samples at a time.
 #include <cstdint>
 
-#include "display/graphics_services.h"
 #include "model/measurement_stores.h"
 #include "model/run_summary.h"
+#include "screen/graphics_services.h"
 
 namespace ferokin {
 

@@ -1,9 +1,9 @@
 #include "analysis/spatial_correlation_screen.h"
 
 #include "analysis/analysis_area.h"
-#include "display/key_waits.h"
-#include "display/numeric_label.h"
-#include "display/plot_scale.h"
+#include "screen/key_waits.h"
+#include "screen/numeric_label.h"
+#include "screen/plot_scale.h"
 
 namespace ferokin {
 

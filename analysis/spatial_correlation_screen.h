@@ -2,8 +2,8 @@
 // Menu keys "3" and "4": the spin-spin correlation of the current lattice along the
 // diagonals or along the axes, with a correlation length.
 #include "analysis/spatial_correlation.h"
-#include "display/graphics_services.h"
 #include "model/lattice.h"
+#include "screen/graphics_services.h"
 
 namespace ferokin {
 

@@ -1,8 +1,8 @@
 #include "analysis/time_correlation_screen.h"
 
 #include "analysis/analysis_area.h"
-#include "display/numeric_label.h"
-#include "display/plot_scale.h"
+#include "screen/numeric_label.h"
+#include "screen/plot_scale.h"
 
 namespace ferokin {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "analysis/time_correlation.h"
-#include "display/graphics_services.h"
 #include "model/measurement_stores.h"
+#include "screen/graphics_services.h"
 
 namespace ferokin {
 

@@ -8,8 +8,8 @@
 #include "analysis/spatial_correlation_screen.h"
 #include "analysis/time_correlation.h"
 #include "analysis/time_correlation_screen.h"
-#include "display/memory_screen.h"
 #include "model/random_generator.h"
+#include "platform/memory/memory_screen.h"
 
 namespace ferokin {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "display/lattice_view.h"
 #include "model/flip_table.h"
 #include "model/initial_lattice.h"
 #include "model/model_state.h"
 #include "model/update_step.h"
+#include "screen/lattice_view.h"
 
 namespace ferokin {
 namespace {

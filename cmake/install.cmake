@@ -2,7 +2,7 @@
 # program's own lattice view), its man page, and a Debian package through CPack.
 add_executable(make_icon packaging/make_icon.cpp)
 target_compile_options(make_icon PRIVATE ${FEROKIN_WARNINGS})
-target_link_libraries(make_icon PRIVATE ferokin_core)
+target_link_libraries(make_icon PRIVATE ferokin_core ferokin_platform_memory)
 set(FEROKIN_ICON ${CMAKE_BINARY_DIR}/ferokin.png)
 add_custom_command(OUTPUT ${FEROKIN_ICON} COMMAND make_icon ${FEROKIN_ICON} DEPENDS make_icon
                    COMMENT "Drawing the icon")

@@ -1,6 +1,6 @@
 #pragma once
-#include "display/platform.h"
 #include "model/model_state.h"
+#include "screen/platform.h"
 
 namespace ferokin {
 

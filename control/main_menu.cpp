@@ -1,22 +1,36 @@
 #include "control/main_menu.h"
 
-#include "control/parameter_file.h"
+#include "control/parameter_keys.h"
 #include "control/store_updates.h"
-#include "display/histogram_panel.h"
-#include "display/numeric_label.h"
-#include "display/screen_layout.h"
+#include "formats/parameter_file.h"
+#include "screen/histogram_panel.h"
+#include "screen/numeric_label.h"
+#include "screen/screen_layout.h"
 
 namespace ferokin {
 namespace {
 
-inline constexpr double lowestMenuTemperature = static_cast<double>(0.01f);
-
-// A temperature or field key: the table follows the new value at once, and the next
-// run starts with empty statistics.
-void temperatureOrFieldChanged(ProgramState& state, Canvas& canvas, const NumericLabel& label,
-                               double value) {
-    rebuildFlipTable(state.model.flipTable, state.model.params);
-    drawNumericLabel(canvas, label, value);
+// A temperature or field key makes the table follow the new value at once, and the
+// next run start with empty statistics; every parameter key redraws its label.
+void menuParameterKey(ProgramState& state, Canvas& canvas, int key) {
+    ModelParams& params = state.model.params;
+    switch (applyParameterKey(params, key, KeyContext::Menu)) {
+    case ChangedParameter::None:
+        return;
+    case ChangedParameter::Temperature:
+        drawNumericLabel(canvas, labels::temperature, params.temperature);
+        break;
+    case ChangedParameter::Field:
+        drawNumericLabel(canvas, labels::externalField, params.externalField);
+        break;
+    case ChangedParameter::RunLength:
+        drawNumericLabel(canvas, labels::runLengthMcs, params.runLengthMcs);
+        return;
+    case ChangedParameter::Equilibration:
+        drawNumericLabel(canvas, labels::equilibrationMcs, params.equilibrationMcs);
+        return;
+    }
+    rebuildFlipTable(state.model.flipTable, params);
     state.model.counters.clearOnRunStart = true;
 }
 
@@ -54,49 +68,12 @@ MenuChoice enterMenu(ProgramState& state, GraphicsServices services, bool redraw
             return MenuChoice::DiagonalCorrelation;
         case '4':
             return MenuChoice::AxialCorrelation;
-        case 't':
-            // Lowered only while above 0.01, but the rest happens even when it was not.
-            if (params.temperature > lowestMenuTemperature)
-                params.temperature -= temperatureKeyStep;
-            temperatureOrFieldChanged(state, services.canvas, labels::temperature,
-                                      params.temperature);
-            break;
-        case 'T':
-            params.temperature += temperatureKeyStep;
-            temperatureOrFieldChanged(state, services.canvas, labels::temperature,
-                                      params.temperature);
-            break;
-        case 'h':
-            params.externalField -= fieldKeyStep;
-            temperatureOrFieldChanged(state, services.canvas, labels::externalField,
-                                      params.externalField);
-            break;
-        case 'H':
-            params.externalField += fieldKeyStep;
-            temperatureOrFieldChanged(state, services.canvas, labels::externalField,
-                                      params.externalField);
-            break;
-        case 's':
-            if (params.runLengthMcs > 100) params.runLengthMcs -= 100;
-            drawNumericLabel(services.canvas, labels::runLengthMcs, params.runLengthMcs);
-            break;
-        case 'S':
-            if (params.runLengthMcs < 25000) params.runLengthMcs += 100;
-            drawNumericLabel(services.canvas, labels::runLengthMcs, params.runLengthMcs);
-            break;
-        case 'd':
-            if (params.equilibrationMcs > 0) params.equilibrationMcs -= 100;
-            drawNumericLabel(services.canvas, labels::equilibrationMcs, params.equilibrationMcs);
-            break;
-        case 'D':
-            params.equilibrationMcs += 100;
-            drawNumericLabel(services.canvas, labels::equilibrationMcs, params.equilibrationMcs);
-            break;
         case 'c':
         case 'C':
             clearStatistics(state.history, state.histogram, model.statistics, services.canvas);
             break;
         default:
+            menuParameterKey(state, services.canvas, key);
             break;
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The menu: the program's resting state between runs.
 #include "control/program_state.h"
-#include "display/graphics_services.h"
+#include "screen/graphics_services.h"
 
 namespace ferokin {
 

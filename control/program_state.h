@@ -1,8 +1,8 @@
 #pragma once
 // All of the program's state, in one record that the program allocates statically.
-#include "control/parameter_file.h"
 #include "control/run_pace.h"
-#include "control/trace_file.h"
+#include "formats/parameter_file.h"
+#include "formats/trace_file.h"
 #include "model/measurement_stores.h"
 #include "model/model_state.h"
 

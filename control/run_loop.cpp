@@ -3,14 +3,15 @@
 #include <cstring>
 
 #include "control/clock_seeding.h"
-#include "control/parameter_file.h"
+#include "control/parameter_keys.h"
 #include "control/store_updates.h"
-#include "control/trace_file.h"
-#include "display/lattice_view.h"
-#include "display/numeric_label.h"
-#include "display/screen_layout.h"
+#include "formats/parameter_file.h"
+#include "formats/trace_file.h"
 #include "model/observables.h"
 #include "model/update_step.h"
+#include "screen/lattice_view.h"
+#include "screen/numeric_label.h"
+#include "screen/screen_layout.h"
 
 namespace ferokin {
 
@@ -96,19 +97,10 @@ MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices service
         clearStatistics(state.history, state.histogram, model.statistics, services.canvas);
         counters.equilibrationState = EquilibrationState::Cleared;
         return MeasurementOutcome::NextAttempt;
-    case 't':
-        params.temperature -= temperatureKeyStep; // no lower limit during a run
-        break;
-    case 'T':
-        params.temperature += temperatureKeyStep;
-        break;
-    case 'h':
-        params.externalField -= fieldKeyStep;
-        break;
-    case 'H':
-        params.externalField += fieldKeyStep;
-        break;
     default:
+        // Any other key, a parameter key among them, redraws the two values it may
+        // have changed with their table.
+        applyParameterKey(params, key, KeyContext::Run);
         break;
     }
     rebuildFlipTable(model.flipTable, params);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "control/program_state.h"
-#include "display/graphics_services.h"
+#include "screen/graphics_services.h"
 
 namespace ferokin {
 

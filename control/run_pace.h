@@ -4,7 +4,7 @@
 // used while it runs. Batch runs are not paced.
 #include <cstdint>
 
-#include "display/platform.h"
+#include "screen/platform.h"
 
 namespace ferokin {
 

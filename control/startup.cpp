@@ -8,11 +8,11 @@
 #include "analysis/time_correlation_screen.h"
 #include "control/clock_seeding.h"
 #include "control/main_menu.h"
-#include "control/parameter_file.h"
 #include "control/run_loop.h"
-#include "control/trace_file.h"
-#include "display/numeric_label.h"
+#include "formats/parameter_file.h"
+#include "formats/trace_file.h"
 #include "model/initial_lattice.h"
+#include "screen/numeric_label.h"
 
 namespace ferokin {
 namespace {

@@ -2,7 +2,7 @@
 // Start-up, the top-level flow between menu, runs, analysis screens and batch mode,
 // and shutdown.
 #include "control/program_state.h"
-#include "display/graphics_services.h"
+#include "screen/graphics_services.h"
 
 namespace ferokin {
 

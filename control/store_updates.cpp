@@ -1,6 +1,6 @@
 #include "control/store_updates.h"
 
-#include "display/histogram_panel.h"
+#include "screen/histogram_panel.h"
 
 namespace ferokin {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The measurement stores changed together with the panel that shows them.
-#include "display/canvas.h"
 #include "model/measurement_stores.h"
+#include "screen/canvas.h"
 
 namespace ferokin {
 

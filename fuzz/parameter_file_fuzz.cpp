@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "control/parameter_file.h"
-#include "control/trace_file.h"
+#include "formats/parameter_file.h"
+#include "formats/trace_file.h"
 #include "model/flip_table.h"
 #include "model/initial_lattice.h"
 #include "model/observables.h"
@@ -54,7 +54,7 @@ void shortRun(ferokin::Model& m, std::uint64_t seedingNumber) {
     m.counters.runAttempts = m.params.runLengthMcs * siteCount(m.lattice);
     m.counters.attemptCount = 0;
     m.counters.equilibrationState = EquilibrationState::NotReached;
-    for (int k = 0; k < 2000 && !updateStep(m).measurementPoint; ++k) {
+    for (int k = 0; k < 2000 && !updateStep(m, [](int, int) {}); ++k) {
     }
     const double magnetization = measureMagnetization(m.lattice);
     const double energy = measureEnergy(m.lattice, m.params.coupling2);

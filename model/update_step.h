@@ -3,17 +3,6 @@
 
 namespace ferokin {
 
-// What one update attempt did.
-struct UpdateResult {
-    // The site whose spin changed, 1-based; (0, 0) when the spin kept its value.
-    int changedI = 0;
-    int changedJ = 0;
-    // At a measurement point (attemptCount a multiple of measurementInterval), after
-    // mcsCount and, where due, equilibrationState (to ClearPending) were set; the caller then runs
-    // the measurement step.
-    bool measurementPoint = false;
-};
-
 // One heat-bath update attempt at a random site, then the measurement-point test;
 // true at a measurement point. `spinChanged(i, j)` is called when the spin at (i, j)
 // took a new value. The run loop draws the cell there: inside the attempt, where
@@ -52,16 +41,6 @@ bool updateStep(Model& model, SpinChanged&& spinChanged) {
         counters.equilibrationState == EquilibrationState::NotReached)
         counters.equilibrationState = EquilibrationState::ClearPending;
     return true;
-}
-
-// The same attempt with its outcome as a value, for callers that look at it later.
-inline UpdateResult updateStep(Model& model) {
-    UpdateResult result;
-    result.measurementPoint = updateStep(model, [&result](int i, int j) {
-        result.changedI = i;
-        result.changedJ = j;
-    });
-    return result;
 }
 
 } // namespace ferokin

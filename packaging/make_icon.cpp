@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <string>
 
-#include "display/lattice_view.h"
-#include "display/memory_screen.h"
-#include "display/png_image.h"
 #include "model/flip_table.h"
 #include "model/initial_lattice.h"
 #include "model/model_state.h"
 #include "model/update_step.h"
+#include "platform/memory/memory_screen.h"
+#include "screen/lattice_view.h"
+#include "screen/png_files.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     model.counters.measurementInterval = siteCount(model.lattice);
     model.counters.runAttempts = 30 * siteCount(model.lattice);
     while (model.counters.attemptCount < model.counters.runAttempts)
-        updateStep(model);
+        updateStep(model, [](int, int) {});
     drawLattice(screen.canvas, model.lattice);
     std::string error;
     if (!writePngRegion(argv[1], screen.screen(), 225, 6, 64, 64, error)) {

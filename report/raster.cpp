@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/glyphs.h"
 #include "model/nint.h"
-#include "report/raster_png.h"
+#include "png/png_writer.h"
+#include "screen/glyphs.h"
 
 namespace ferokin::report {
 namespace {
@@ -187,7 +187,12 @@ RgbImage renderScene(const Scene& scene) {
 }
 
 bool writeRgbPng(const std::string& path, const RgbImage& image, std::string& error) {
-    return writeRgbPixelsPng(path, image.width, image.height, image.pixels.data(), error);
+    const PngPicture picture{image.width,
+                             image.height,
+                             image.pixels.data(),
+                             static_cast<std::size_t>(image.width) * 3,
+                             {}};
+    return writePngFile(path, picture, error);
 }
 
 } // namespace ferokin::report

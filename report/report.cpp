@@ -5,7 +5,7 @@
 #include <memory>
 #include <sstream>
 
-#include "control/parameter_file.h"
+#include "formats/parameter_file.h"
 #include "report/agreement.h"
 #include "report/raster.h"
 #include "report/report_plot.h"

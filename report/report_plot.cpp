@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "display/line_clipping.h"
+#include "screen/line_clipping.h"
 
 namespace ferokin::report {
 namespace {

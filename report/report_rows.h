@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/trace_record.h"
 #include "report/block_statistics.h"
 #include "report/exact_ising.h"
-#include "report/trace_record.h"
 
 namespace ferokin::report {
 

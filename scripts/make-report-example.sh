@@ -9,7 +9,7 @@
 set -eu
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$top/build}" && pwd)"
-for binary in "$build/ferokin" "$build/report/ferokin-report"; do
+for binary in "$build/ferokin" "$build/ferokin-report"; do
     [ -x "$binary" ] || { echo "make-report-example: $binary not built" >&2; exit 2; }
 done
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/ferokin-scan.XXXXXX")"
@@ -18,7 +18,7 @@ echo "Running the scan in $scratch (about a minute)"
 start=$(date +%s)
 (cd "$scratch" && SDL_VIDEODRIVER=offscreen "$build/ferokin")
 echo "The scan took $(($(date +%s) - start)) s"
-(cd "$scratch" && "$build/report/ferokin-report" --leave-out-first)
+(cd "$scratch" && "$build/ferokin-report" --leave-out-first)
 mkdir -p "$top/docs"
 cp "$scratch/report.png" "$top/docs/report-example.png"
 echo "docs/report-example.png written; the scan's files stay in $scratch"

@@ -5,4 +5,4 @@ set -eu
 top="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${FEROKIN_WEB_DIR:-$top/build-web}"
 [ -f "$dir/ferokin.wasm" ] || { echo "serve-web: $dir holds no build; run scripts/build-web.sh first" >&2; exit 2; }
-exec node "$top/web/serve.js" "$dir" "${1:-8013}"
+exec node "$top/web/page/serve.js" "$dir" "${1:-8013}"

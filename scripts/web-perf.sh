@@ -1,10 +1,10 @@
 #!/bin/bash
 # The browser version's figures beside the native ones, in one run:
-#   - the engine's update attempts per second (web/update_rate.cpp, the run loop's
+#   - the engine's update attempts per second (bench/web/update_rate.cpp, the run loop's
 #     attempt and cell drawing on 100 x 100 at T = 2.269), built natively and for
-#     WebAssembly (node), alternating; medians;
+#     WebAssembly (node) by the two builds, alternating; medians;
 #   - the page in Chromium: time to the first screen, processor time while the menu
-#     waits, and the attempt rate of a batch run (web/perf-page.js), beside the
+#     waits, and the attempt rate of a batch run (bench/web/perf-page.js), beside the
 #     native program's batch rate measured as bench/batch_rate.sh does.
 # Usage: scripts/web-perf.sh [native-build-directory] [repetitions]
 set -eu
@@ -19,15 +19,13 @@ cmake --build "$web" --target update_rate >/dev/null
 work="$(mktemp -d "${TMPDIR:-/tmp}/ferokin-web-perf.XXXXXX")"
 server=""
 trap '[ -n "$server" ] && kill "$server"; rm -rf "$work"' EXIT
-c++ -O3 -std=c++20 -I"$top" -I"$web/generated" "$top/web/update_rate.cpp" "$top"/model/*.cpp \
-    "$top/display/canvas.cpp" "$top/display/lattice_view.cpp" "$top/display/glyphs.cpp" \
-    -o "$work/update_rate"
+cmake --build "$native" --target update_rate >/dev/null
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 : >"$work/native.txt"
 : >"$work/wasm.txt"
 for _ in $(seq "$repetitions"); do
-    "$work/update_rate" 2 >>"$work/native.txt"
+    "$native/bench/update_rate" 2 >>"$work/native.txt"
     node --no-experimental-fetch "$web/update_rate.js" 2 >>"$work/wasm.txt"
 done
 n=$(median <"$work/native.txt")
@@ -51,11 +49,11 @@ for _ in $(seq "$repetitions"); do
 done
 echo "native program, batch run: attempts/s, mill. $(median <program.txt)"
 
-node "$top/web/serve.js" "$web" 0 >serve.log 2>&1 &
+node "$top/web/page/serve.js" "$web" 0 >serve.log 2>&1 &
 server=$!
 for _ in $(seq 50); do
     address="$(sed -n 's/.* at \(http:[^ ]*\)$/\1/p' serve.log)"
     [ -n "$address" ] && break
     sleep 0.1
 done
-NODE_PATH="$web/test-modules/node_modules" node "$top/web/perf-page.js" "$address" "${CHROMIUM:-/usr/bin/chromium}" $mcs
+NODE_PATH="$web/test-modules/node_modules" node "$top/bench/web/perf-page.js" "$address" "${CHROMIUM:-/usr/bin/chromium}" $mcs

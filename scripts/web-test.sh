@@ -9,7 +9,7 @@ set -eu
 top="$(cd "$(dirname "$0")/.." && pwd)"
 native="$(cd "${1:-$top/build}" && pwd)"
 web="$top/build-web"
-for f in "$native/tests/ferokin_web_reference" "$native/report/ferokin-report"; do
+for f in "$native/tests/ferokin_web_reference" "$native/ferokin-report"; do
     [ -x "$f" ] || { echo "web-test: $f is not built" >&2; exit 2; }
 done
 if ! dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed"; then
@@ -42,7 +42,7 @@ trap cleanup EXIT
 cp "$top/examples/ferokin.inp" "$work/ferokin.inp"
 (cd "$work" && "$native/tests/ferokin_web_reference" startup.ppm glyphs.json)
 
-node "$top/web/serve.js" "$web" 0 >"$work/serve.log" 2>&1 &
+node "$top/web/page/serve.js" "$web" 0 >"$work/serve.log" 2>&1 &
 server=$!
 address=""
 for _ in $(seq 50); do
@@ -53,5 +53,5 @@ done
 [ -n "$address" ] || { echo "web-test: the server did not start:" >&2; cat "$work/serve.log" >&2; exit 1; }
 
 FEROKIN_WEB_URL="$address" FEROKIN_WEB_REFERENCE="$work" \
-    FEROKIN_NATIVE_REPORT="$native/report/ferokin-report" NODE_PATH="$modules/node_modules" \
+    FEROKIN_NATIVE_REPORT="$native/ferokin-report" NODE_PATH="$modules/node_modules" \
     node --test --test-concurrency=1 "$top/tests/web/"

@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "display/memory_screen.h"
-#include "display/numeric_label.h"
 #include "model/lattice.h"
 #include "model/measurement_stores.h"
+#include "platform/memory/memory_screen.h"
 #include "random_draws.h"
+#include "screen/numeric_label.h"
 
 namespace ferokin {
 

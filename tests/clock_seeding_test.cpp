@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "display/memory_screen.h"
+#include "platform/memory/memory_screen.h"
 
 namespace ferokin {
 namespace {

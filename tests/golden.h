@@ -9,8 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "display/framebuffer.h"
-#include "display/png_image.h"
+#include "png_reading.h"
+#include "screen/framebuffer.h"
+#include "screen/png_files.h"
 
 namespace ferokin {
 

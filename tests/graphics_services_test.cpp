@@ -1,12 +1,13 @@
-#include "display/graphics_services.h"
+#include "screen/graphics_services.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "display/glyphs.h"
-#include "display/memory_screen.h"
-#include "display/png_image.h"
+#include "platform/memory/memory_screen.h"
+#include "png_reading.h"
+#include "screen/glyphs.h"
+#include "screen/png_files.h"
 #include "test_support.h"
 
 namespace ferokin {

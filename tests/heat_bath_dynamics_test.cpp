@@ -12,8 +12,8 @@
 
 #include "control/clock_seeding.h"
 #include "model/observables.h"
-#include "model/update_step.h"
 #include "model_fixture.h"
+#include "update_outcome.h"
 
 namespace ferokin {
 namespace {

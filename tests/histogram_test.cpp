@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "control/store_updates.h"
-#include "display/histogram_panel.h"
-#include "display/memory_screen.h"
 #include "model/measurement_stores.h"
 #include "model/observables.h"
+#include "platform/memory/memory_screen.h"
+#include "screen/histogram_panel.h"
 #include "screen_test_support.h"
 
 namespace ferokin {

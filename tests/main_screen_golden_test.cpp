@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "display/histogram_panel.h"
-#include "display/memory_screen.h"
-#include "display/screen_layout.h"
 #include "golden.h"
 #include "model/measurement_stores.h"
+#include "platform/memory/memory_screen.h"
+#include "screen/histogram_panel.h"
+#include "screen/screen_layout.h"
 #include "screen_test_support.h"
 
 namespace ferokin {

@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "display/memory_screen.h"
 #include "model/flip_table.h"
 #include "model/model_state.h"
+#include "platform/memory/memory_screen.h"
 
 namespace ferokin {
 

@@ -1,5 +1,5 @@
-#include "display/fixed_format.h"
-#include "display/numeric_label.h"
+#include "formats/fixed_format.h"
+#include "screen/numeric_label.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "display/memory_screen.h"
+#include "platform/memory/memory_screen.h"
 #include "screen_test_support.h"
 
 namespace ferokin {

@@ -1,4 +1,4 @@
-#include "control/parameter_file.h"
+#include "formats/parameter_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "display/plot_scale.h"
+#include "screen/plot_scale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "display/screen_layout.h"
+#include "screen/screen_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "display/fixed_format.h"
-#include "display/lattice_view.h"
-#include "display/memory_screen.h"
-#include "display/numeric_label.h"
-#include "display/plot_scale.h"
+#include "formats/fixed_format.h"
 #include "model/observables.h"
+#include "platform/memory/memory_screen.h"
+#include "screen/lattice_view.h"
+#include "screen/numeric_label.h"
+#include "screen/plot_scale.h"
 #include "screen_test_support.h"
 
 namespace ferokin {

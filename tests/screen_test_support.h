@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "display/framebuffer.h"
-#include "display/glyphs.h"
 #include "model/lattice.h"
 #include "random_draws.h"
+#include "screen/framebuffer.h"
+#include "screen/glyphs.h"
 
 namespace ferokin {
 

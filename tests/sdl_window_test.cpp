@@ -1,4 +1,4 @@
-#include "display/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,8 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "display/palette.h"
-#include "display/png_image.h"
+#include "png_reading.h"
+#include "screen/palette.h"
+#include "screen/png_files.h"
 #include "sdl_events.h"
 #include "test_support.h"
 

@@ -8,8 +8,8 @@
 
 #include "control/program_state.h"
 #include "control/startup.h"
-#include "display/memory_screen.h"
 #include "golden.h"
+#include "platform/memory/memory_screen.h"
 #include "test_support.h"
 
 namespace ferokin {

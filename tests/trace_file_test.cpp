@@ -1,8 +1,9 @@
 // trace.out under failure: records are all or nothing, the old file survives a
 // failing first record, one program writes a file at a time, and devices take the
 // records as a stream.
-#include "control/trace_file.h"
+#include "formats/trace_file.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -30,21 +31,26 @@ std::string recordAt(double temperature) {
 }
 
 // The file-size limit of this process for one scope; writes beyond it fail with
-// EFBIG once the trace file has set SIGXFSZ aside.
+// EFBIG, SIGXFSZ being ignored as the program's entry ignores it.
 class FileSizeLimit {
   public:
     explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &saved_);
         rlimit limit = saved_;
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
   private:
     rlimit saved_{};
+    void (*previousHandler_)(int) = SIG_DFL;
 };
 
 class TraceFileTest : public ::testing::Test {

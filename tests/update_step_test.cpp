@@ -1,13 +1,13 @@
-#include "model/update_step.h"
+#include "update_outcome.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "display/lattice_view.h"
 #include "model_fixture.h"
 #include "random_draws.h"
+#include "screen/lattice_view.h"
 
 namespace ferokin {
 namespace {

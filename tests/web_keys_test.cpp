@@ -1,4 +1,4 @@
-#include "display/web_keys.h"
+#include "platform/web/web_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@ find_package(X11 REQUIRED)
 add_executable(ferokin_x11_tests ${CMAKE_CURRENT_SOURCE_DIR}/x11/x11_session_test.cpp
                                  ${CMAKE_CURRENT_SOURCE_DIR}/x11/send_delete_window.cpp)
 target_compile_options(ferokin_x11_tests PRIVATE ${FEROKIN_WARNINGS})
-target_include_directories(ferokin_x11_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(ferokin_x11_tests PRIVATE ferokin_core X11::X11 GTest::gtest GTest::gtest_main)
+target_link_libraries(ferokin_x11_tests PRIVATE ferokin_core ferokin_platform_memory ferokin_test_support X11::X11 GTest::gtest
+                      GTest::gtest_main)
 target_compile_definitions(ferokin_x11_tests PRIVATE FEROKIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                      FEROKIN_BINARY="$<TARGET_FILE:ferokin>")
 add_dependencies(ferokin_x11_tests ferokin)

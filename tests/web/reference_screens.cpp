@@ -7,9 +7,9 @@
 
 #include "control/program_state.h"
 #include "control/startup.h"
-#include "display/glyphs.h"
-#include "display/memory_screen.h"
-#include "display/palette.h"
+#include "platform/memory/memory_screen.h"
+#include "screen/glyphs.h"
+#include "screen/palette.h"
 
 namespace {
 

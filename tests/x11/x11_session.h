@@ -16,7 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "display/png_image.h"
+#include "png_reading.h"
+#include "screen/png_files.h"
 #include "test_support.h"
 
 namespace ferokin {

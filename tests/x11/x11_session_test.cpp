@@ -10,7 +10,7 @@
 
 #include "control/program_state.h"
 #include "control/startup.h"
-#include "display/memory_screen.h"
+#include "platform/memory/memory_screen.h"
 #include "screen_test_support.h"
 
 namespace ferokin {

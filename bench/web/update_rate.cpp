@@ -1,0 +1,59 @@
+// Update attempts per second of the engine, as the run loop makes them (the attempt,
+// then the changed cell drawn), on a 100 x 100 lattice at T = 2.269: the same source
+// built natively and for WebAssembly (node), so that scripts/web-perf.sh can set the
+// two side by side in one run. Prints millions of attempts per second.
+//   update_rate [seconds]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "model/flip_table.h"
+#include "model/initial_lattice.h"
+#include "model/model_state.h"
+#include "model/update_step.h"
+#include "screen/lattice_view.h"
+
+namespace {
+
+constexpr int side = 100;
+constexpr int sites = side * side;
+
+ferokin::Model model;
+ferokin::Canvas canvas;
+
+void prepare() {
+    model.lattice.width = side;
+    model.lattice.height = side;
+    model.params.temperature = 2.269;
+    model.params.externalField = 0.0;
+    model.params.coupling2 = 2;
+    model.params.measurementsPerMcs = 1;
+    ferokin::seedGenerators(model.generatorA, model.generatorB, 0, 0);
+    ferokin::fillInitialLattice(model.lattice, model.generatorA, 0.5);
+    ferokin::rebuildFlipTable(model.flipTable, model.params);
+    model.counters.runAttempts = 2000000000;
+    model.counters.measurementInterval = sites;
+    model.counters.attemptCount = 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
+    prepare();
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    long long attempts = 0, measurements = 0;
+    double elapsed = 0;
+    do {
+        for (int k = 0; k < sites; ++k) {
+            measurements += ferokin::updateStep(
+                model, [](int i, int j) { ferokin::drawCell(canvas, model.lattice, i, j); });
+        }
+        attempts += sites;
+        if (model.counters.attemptCount > 1000000000) model.counters.attemptCount = 0;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (elapsed < seconds);
+    std::printf("%.2f\n", static_cast<double>(attempts) / elapsed / 1e6);
+    return measurements < 0; // keeps the measurements from being optimised away
+}

@@ -1,0 +1,28 @@
+// The program entry: the command line, the window backend and the one statically
+// allocated state.
+#include <csignal>
+#include <span>
+
+#include "control/command_line.h"
+#include "control/program_state.h"
+#include "control/startup.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace {
+ferokin::ProgramState programState;
+ferokin::Canvas canvas;
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const ferokin::CommandLine command =
+        ferokin::readCommandLine(std::span<const char* const>(argv + 1, argv + argc));
+    // Help, version and a refused command line are answered before any window opens,
+    // and the directory is entered before the window so that a wrong one opens none.
+    if (const auto status = ferokin::settleCommandLine(command, stdout, stderr)) return *status;
+    programState.model.fixedSeed = command.seed;
+    // A write beyond a file-size limit then fails with EFBIG, and the trace file cuts
+    // it back, instead of the signal killing the program in the middle of a record.
+    std::signal(SIGXFSZ, SIG_IGN);
+    ferokin::SdlWindow window(canvas);
+    return ferokin::runProgram(programState, {canvas, window});
+}

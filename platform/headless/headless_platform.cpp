@@ -1,0 +1,11 @@
+#include "platform/headless/headless_platform.h"
+
+#include "platform/posix/real_clock.h"
+
+namespace ferokin {
+
+ClockTime HeadlessPlatform::readClock() {
+    return readRealClock();
+}
+
+} // namespace ferokin
