@@ -21,9 +21,16 @@ bool updateStep(Model& model, SpinChanged&& spinChanged) {
     const int i = k % width + 1;
     const int j = k / width + 1;
 
+    // On a side of 1 the site is its own neighbour both ways along it; that bond's
+    // energy is the constant s s = 1, so it must carry no field: the pair counts as
+    // one up and one down neighbour, which cancel.
     const std::int32_t upNeighbours =
-        spin(lattice, nextIndex(i, width), j) + spin(lattice, previousIndex(i, width), j) +
-        spin(lattice, i, nextIndex(j, height)) + spin(lattice, i, previousIndex(j, height));
+        (width == 1
+             ? 1
+             : spin(lattice, nextIndex(i, width), j) + spin(lattice, previousIndex(i, width), j)) +
+        (height == 1
+             ? 1
+             : spin(lattice, i, nextIndex(j, height)) + spin(lattice, i, previousIndex(j, height)));
 
     // Drawn on every attempt, so that the acceptance stream never depends on the sites.
     const double v = nextUniform(model.generatorB);

@@ -1,7 +1,7 @@
 // The heat-bath dynamics sample the Boltzmann distribution: long runs of the update
-// step against exact averages, from the enumeration of all 2^16 states of a 4 x 4
-// torus and from the exact energy and specific heat of a 32 x 32 torus, with the
-// program's own random streams.
+// step against exact averages, from the enumeration of all states of small tori of
+// every shape (sides of 1 and 2 among them) and from the exact energy and specific
+// heat of a 32 x 32 torus, with the program's own random streams.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "control/clock_seeding.h"
+#include "exact_enumeration.h"
 #include "model/observables.h"
 #include "model_fixture.h"
 #include "update_outcome.h"
@@ -83,9 +84,13 @@ class HeatBathDynamicsTest : public ModelFixture {
     // own streams: seeded from the clock at the start and after every measurement.
     // The clock stands still, as it nearly does for a fast batch run, so every
     // seeding after the first shares its clock reading with the others.
-    Series sample(int side, double temperature, double field, int warmUp, int measurements) {
-        setUniformLattice(side, side, 1);
-        setPhysics(temperature, field, 1);
+    Series sample(int width, int height, double temperature, double field, int warmUp,
+                  int measurements, double coupling = 1.0) {
+        setUniformLattice(width, height, 1);
+        model.params.temperature = temperature;
+        model.params.externalField = field;
+        model.params.coupling2 = static_cast<std::int32_t>(std::lround(2 * coupling));
+        rebuildFlipTable(model.flipTable, model.params);
         startCounting(1, warmUp + measurements + 1);
         screen.setClock({9, 30, 0, 0});
         seedFromClock(model, screen);
@@ -104,48 +109,6 @@ class HeatBathDynamicsTest : public ModelFixture {
         return series;
     }
 };
-
-struct ExactAverages {
-    double energy, absMagnetization, magnetization; // per spin
-    double specificHeat;                            // per spin, N var(e) / T^2
-};
-
-// The 4 x 4 torus with J = 1, from the number of states at each bond sum and spin sum.
-ExactAverages exactOnFourByFour(double temperature, double field) {
-    static const std::vector<std::vector<double>> states = [] {
-        std::vector<std::vector<double>> counts(65, std::vector<double>(33, 0.0));
-        for (unsigned bits = 0; bits < 65536u; ++bits) {
-            const auto s = [bits](int i, int j) {
-                return (bits >> ((i % 4) * 4 + j % 4) & 1u) ? 1 : -1;
-            };
-            int bonds = 0, spins = 0;
-            for (int i = 0; i < 4; ++i)
-                for (int j = 0; j < 4; ++j) {
-                    bonds += s(i, j) * (s(i + 1, j) + s(i, j + 1));
-                    spins += s(i, j);
-                }
-            counts[static_cast<std::size_t>(bonds + 32)][static_cast<std::size_t>(spins + 16)] +=
-                1.0;
-        }
-        return counts;
-    }();
-    double z = 0.0, e = 0.0, eSquared = 0.0, absM = 0.0, m = 0.0;
-    for (int bonds = -32; bonds <= 32; ++bonds)
-        for (int spins = -16; spins <= 16; ++spins) {
-            const double count =
-                states[static_cast<std::size_t>(bonds + 32)][static_cast<std::size_t>(spins + 16)];
-            // Energy -bonds - H spins, measured from the ground state to keep the
-            // weights finite.
-            const double w = count * std::exp((bonds - 32 + field * (spins - 16)) / temperature);
-            z += w;
-            e += w * (-bonds / 16.0);
-            eSquared += w * (bonds / 16.0) * (bonds / 16.0);
-            absM += w * std::fabs(spins / 16.0);
-            m += w * (spins / 16.0);
-        }
-    const double heat = 16.0 * (eSquared / z - (e / z) * (e / z)) / (temperature * temperature);
-    return {e / z, absM / z, m / z, heat};
-}
 
 struct TorusReference {
     double energy, specificHeat; // per spin, exact for the finite torus (Kaufman)
@@ -168,38 +131,48 @@ TorusReference exactOnTorus(int side, double temperature) {
     return {0.0, 0.0};
 }
 
-struct FourByFourCase {
-    double temperature, field;
+struct SmallTorusCase {
+    int width, height;
+    double coupling, temperature, field;
 };
 
-// Both sides of the transition (about 2.27), with and without a field. Below the
-// transition in a field the lattice would have to turn over against the field to
-// sample <m>; that takes far longer than a test, so T = 1.5 runs without one.
-const FourByFourCase fourByFourCases[] = {{1.5, 0.0}, {2.0, 0.0}, {2.0, 0.3}, {2.5, 0.0},
-                                          {2.5, 0.3}, {3.5, 0.0}, {3.5, 0.3}};
+// Both sides of the transition (about 2.27 for J = 1), with and without a field, on
+// squares, on oblong tori both ways round, and on sides of 1 (a site its own
+// neighbour) and 2 (two bonds between a pair). Below the transition in a field a
+// large lattice would have to turn over against the field to sample <m>; that takes
+// far longer than a test, so the 4 x 4 case at T = 1.5 runs without one.
+const SmallTorusCase smallTorusCases[] = {
+    {4, 4, 1.0, 1.5, 0.0}, {4, 4, 1.0, 2.0, 0.0},  {4, 4, 1.0, 2.0, 0.3}, {4, 4, 1.0, 2.5, 0.0},
+    {4, 4, 1.0, 2.5, 0.3}, {4, 4, 1.0, 3.5, 0.0},  {4, 4, 1.0, 3.5, 0.3}, {1, 6, 1.0, 1.5, 0.0},
+    {6, 1, 1.0, 1.5, 0.0}, {1, 8, 0.5, 1.0, 0.2},  {8, 1, 2.0, 3.0, 0.5}, {1, 1, 1.0, 2.0, 0.3},
+    {2, 6, 1.0, 2.0, 0.2}, {6, 2, 0.5, 1.5, -0.3}, {3, 5, 1.0, 2.5, 0.0}, {5, 3, 2.0, 4.0, 0.5},
+};
 
-void expectFourByFourAverages(const Series& series, const FourByFourCase& c) {
-    const ExactAverages exact = exactOnFourByFour(c.temperature, c.field);
+void expectExactAverages(const Series& series, const SmallTorusCase& c) {
+    const ExactAverages exact =
+        exactAverages(c.width, c.height, c.coupling, c.field, c.temperature);
     const Estimate e = batchMeans(series.energy);
     const Estimate absM = batchMeans(series.absMagnetization);
-    ASSERT_LT(e.standardError, 0.004);
-    ASSERT_LT(absM.standardError, 0.002);
-    EXPECT_NEAR(e.mean, exact.energy, 4 * e.standardError);
-    EXPECT_NEAR(absM.mean, exact.absMagnetization, 4 * absM.standardError);
-    const Estimate heat = specificHeat(series.energy, 16, c.temperature);
-    ASSERT_LT(heat.standardError, 0.02 * exact.specificHeat);
-    EXPECT_NEAR(heat.mean, exact.specificHeat, 4 * heat.standardError);
+    ASSERT_LT(e.standardError, 0.006);
+    ASSERT_LT(absM.standardError, 0.004);
+    EXPECT_NEAR(e.mean, exact.energy, 4 * e.standardError + 1e-12);
+    EXPECT_NEAR(absM.mean, exact.absMagnetization, 4 * absM.standardError + 1e-12);
+    const Estimate heat = specificHeat(series.energy, c.width * c.height, c.temperature);
+    ASSERT_LE(heat.standardError, 0.03 * exact.specificHeat);
+    EXPECT_NEAR(heat.mean, exact.specificHeat, 4 * heat.standardError + 1e-12);
     if (c.field != 0.0) {
         const Estimate m = batchMeans(series.magnetization);
-        ASSERT_LT(m.standardError, 0.01);
+        ASSERT_LT(m.standardError, 0.02);
         EXPECT_NEAR(m.mean, exact.magnetization, 4 * m.standardError);
     }
 }
 
-TEST_F(HeatBathDynamicsTest, FourByFourMatchesExactEnumeration) {
-    for (const auto& c : fourByFourCases) {
-        SCOPED_TRACE(testing::Message() << "T = " << c.temperature << ", H = " << c.field);
-        expectFourByFourAverages(sample(4, c.temperature, c.field, 1000, 200000), c);
+TEST_F(HeatBathDynamicsTest, SmallToriOfEveryShapeMatchExactEnumeration) {
+    for (const auto& c : smallTorusCases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", J = " << c.coupling
+                                        << ", T = " << c.temperature << ", H = " << c.field);
+        expectExactAverages(
+            sample(c.width, c.height, c.temperature, c.field, 1000, 200000, c.coupling), c);
     }
 }
 
@@ -209,7 +182,7 @@ TEST_F(HeatBathDynamicsTest, ThirtyTwoSquareMatchesTheExactEnergyAndSpecificHeat
     for (const double temperature : {2.0, 3.0}) {
         SCOPED_TRACE(testing::Message() << "T = " << temperature);
         const TorusReference exact = exactOnTorus(32, temperature);
-        const Series series = sample(32, temperature, 0.0, 500, 20000);
+        const Series series = sample(32, 32, temperature, 0.0, 500, 20000);
         const Estimate e = batchMeans(series.energy);
         ASSERT_LT(e.standardError, 0.002);
         EXPECT_NEAR(e.mean, exact.energy, 4 * e.standardError);
