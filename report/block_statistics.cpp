@@ -5,29 +5,6 @@
 #include <cstddef>
 
 namespace ferokin::report {
-namespace {
-
-// The pooled variance of all blocks but `left` (none when left >= blocks).
-double pooledWithout(const std::vector<double>& means, const std::vector<double>& spreads,
-                     std::size_t left) {
-    double within = 0.0, sum = 0.0;
-    std::size_t count = 0;
-    for (std::size_t k = 0; k < means.size(); ++k)
-        if (k != left) {
-            within += spreads[k] * spreads[k];
-            sum += means[k];
-            ++count;
-        }
-    const double mean = sum / static_cast<double>(count);
-    double between = 0.0;
-    for (std::size_t k = 0; k < means.size(); ++k)
-        if (k != left) between += (means[k] - mean) * (means[k] - mean);
-    // Both over the count: the variance of all the measurements together when the
-    // blocks are equally long.
-    return (within + between) / static_cast<double>(count);
-}
-
-} // namespace
 
 Estimate blockMean(const std::vector<double>& means) {
     assert(!means.empty() && "a point has at least one block");
@@ -46,18 +23,42 @@ Estimate blockMean(const std::vector<double>& means) {
 Estimate pooledVariance(const std::vector<double>& means, const std::vector<double>& spreads) {
     assert(!means.empty() && means.size() == spreads.size() && "one mean and spread per block");
     const std::size_t blocks = means.size();
-    const double value = pooledWithout(means, spreads, blocks);
-    if (blocks == 1) return {value, std::nullopt};
-    std::vector<double> leftOut(blocks);
-    double sum = 0.0;
-    for (std::size_t k = 0; k < blocks; ++k)
-        sum += leftOut[k] = pooledWithout(means, spreads, k);
     const double n = static_cast<double>(blocks);
-    const double jackknifeMean = sum / n;
-    double squares = 0.0;
+    double within = 0.0, sum = 0.0;
+    for (std::size_t k = 0; k < blocks; ++k) {
+        within += spreads[k] * spreads[k];
+        sum += means[k];
+    }
+    const double mean = sum / n;
+    // The sums of the deviations from the mean, not of the means themselves: the block
+    // means of e agree in their first digits, and the squares of the raw means would
+    // cancel them away in the differences below.
+    double deviations = 0.0, squares = 0.0;
+    for (double m : means) {
+        deviations += m - mean;
+        squares += (m - mean) * (m - mean);
+    }
+    // Both over the count: the variance of all the measurements together when the
+    // blocks are equally long.
+    const double value = (within + squares) / n;
+    if (blocks == 1) return {value, std::nullopt};
+    // Each block left out in turn from the same sums, so that the jackknife takes time
+    // in proportion to the blocks: without block k the deviations from the remaining
+    // blocks' mean are those from `mean` less their own mean.
+    const double rest = n - 1.0;
+    std::vector<double> leftOut(blocks);
+    double leftOutSum = 0.0;
+    for (std::size_t k = 0; k < blocks; ++k) {
+        const double d = means[k] - mean;
+        const double shift = (deviations - d) / rest;
+        const double between = squares - d * d - rest * shift * shift;
+        leftOutSum += leftOut[k] = (within - spreads[k] * spreads[k] + between) / rest;
+    }
+    const double jackknifeMean = leftOutSum / n;
+    double spread = 0.0;
     for (double v : leftOut)
-        squares += (v - jackknifeMean) * (v - jackknifeMean);
-    return {value, std::sqrt((n - 1.0) / n * squares)};
+        spread += (v - jackknifeMean) * (v - jackknifeMean);
+    return {value, std::sqrt((n - 1.0) / n * spread)};
 }
 
 Estimate scaled(const Estimate& estimate, double factor) {
