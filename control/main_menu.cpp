@@ -4,6 +4,7 @@
 #include "control/store_updates.h"
 #include "formats/parameter_file.h"
 #include "screen/histogram_panel.h"
+#include "screen/key_waits.h"
 #include "screen/numeric_label.h"
 #include "screen/screen_layout.h"
 
@@ -49,7 +50,7 @@ MenuChoice enterMenu(ProgramState& state, GraphicsServices services, bool redraw
 
     for (;;) {
         if (services.platform.quitRequested()) return MenuChoice::Exit;
-        const int key = services.platform.pollKey();
+        const int key = pollWholeKey(services.platform);
         switch (key) {
         case 0:
             services.platform.waitForInput();

@@ -9,6 +9,7 @@
 #include "formats/trace_file.h"
 #include "model/observables.h"
 #include "model/update_step.h"
+#include "screen/key_waits.h"
 #include "screen/lattice_view.h"
 #include "screen/numeric_label.h"
 #include "screen/screen_layout.h"
@@ -74,7 +75,7 @@ MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices service
     if (!isBatchMode(model.params)) paceMeasurement(state.pace, services.platform);
     seedFromClock(model, services.platform);
 
-    const int key = services.platform.pollKey();
+    const int key = pollWholeKey(services.platform);
     if (services.platform.quitRequested()) {
         // A quit request ends the run as "x" does, so that its record is written.
         leaveBatchMode(model.params);

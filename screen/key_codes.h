@@ -8,6 +8,12 @@ namespace ferokin {
 // The prefix of a key without a character code; also the code of an empty poll.
 inline constexpr int noCharacterCode = 0;
 
+// A key without a character code read whole (pollWholeKey): above every character
+// code, so that no scan code reads as the letter that shares its number.
+constexpr int wholeKeyOf(int scanCode) {
+    return 256 + scanCode;
+}
+
 // PC scan codes of the keys without a character code.
 namespace scanCodes {
 inline constexpr int f1 = 59; // F2..F10 follow: 60..68

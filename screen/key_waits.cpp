@@ -4,6 +4,12 @@
 
 namespace ferokin {
 
+int pollWholeKey(Platform& platform) {
+    const int key = platform.pollKey();
+    if (key != noCharacterCode || !platform.scanCodeFollows()) return key;
+    return wholeKeyOf(platform.pollKey());
+}
+
 void waitForMenuKey(Platform& platform) {
     while (!platform.quitRequested()) {
         const int key = platform.pollKey();

@@ -39,6 +39,10 @@ class Platform {
     // waits. A key without a character code gives 0 at one call and its scan code at
     // the next.
     virtual int pollKey() = 0;
+    // After a pollKey that gave 0: true when that 0 was the first half of a key
+    // without a character code, whose scan code the next poll gives, false after an
+    // empty poll. A backend that never delivers such keys keeps the default.
+    virtual bool scanCodeFollows() const { return false; }
     virtual ClockTime readClock() = 0;
     // Sleeps until a key or a quit request arrives or a short while has passed;
     // returns at once when a key or a quit request is already waiting. Loops that

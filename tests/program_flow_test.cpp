@@ -198,21 +198,34 @@ TEST_F(ProgramFlow, ParameterKeysStopAtTheirLimits) {
     }
 }
 
-TEST_F(ProgramFlow, ArrowKeysArriveAsTheirScanCodeLetters) {
-    // Menu: up (72, "H") raises the field; left (75, "K"), right (77, "M") and down
-    // (80, "P") do nothing there.
-    for (const int scan : {scanCodes::up, scanCodes::left, scanCodes::right, scanCodes::down})
+// The arrows share their scan codes with letters (up 72 "H", left 75 "K", right 77
+// "M", down 80 "P"), but in the menu and during a run they are no letters: nothing
+// changes, and the letters themselves still act.
+TEST_F(ProgramFlow, ArrowKeysDoNothingInTheMenuOrDuringARun) {
+    const int arrows[] = {scanCodes::up, scanCodes::left, scanCodes::right, scanCodes::down};
+    for (const int scan : arrows)
         screen->pressSpecialKey(scan);
+    screen->typeKeys("r");
+    for (const int scan : arrows)
+        screen->pressSpecialKey(scan); // read at the run's first measurements
+    EXPECT_EQ(run(header("10 0 1", "MAN", "2.0 0.0")), 0);
+    EXPECT_EQ(state->model.params.externalField, 0.0);
+    EXPECT_EQ(state->model.params.temperature, 2.0);
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_EQ(mcsOf(records()[0]), 10); // the run went to its end
+    EXPECT_TRUE(showsText(screen->screen(), 28, 16, " 0.000", 9));
+
+    // The letters that share the arrows' codes keep their meaning: "H" raises the field,
+    // and during a batch run "M" ends the run and batch mode.
+    startOver();
+    screen->typeKeys("H");
     EXPECT_EQ(run(header("10 0 1", "MAN")), 0);
     EXPECT_EQ(state->model.params.externalField, static_cast<double>(0.001f));
-    EXPECT_TRUE(showsText(screen->screen(), 28, 16, " 0.001", 9));
-
-    // During a batch run the right arrow acts as "M": it ends the run and batch mode.
     startOver();
-    screen->pressSpecialKey(scanCodes::right);
+    screen->typeKeys("M"); // read at the first measurement
     EXPECT_EQ(run(header("10 0 1", "AUT") + "2.0 0 10 0\n-1 0 0 0\n"), 0);
     ASSERT_EQ(records().size(), 1u);
-    EXPECT_EQ(mcsOf(records()[0]), 2);
+    EXPECT_EQ(mcsOf(records()[0]), 1);
 }
 
 TEST_F(ProgramFlow, RecordColumnsAndAsterisksForAWideTemperature) {

@@ -89,27 +89,33 @@ TEST_F(UpdateStepTest, TieBetweenDrawAndEntryGivesSpinUp) {
     }
 }
 
-// On a 1 x 1 lattice the site is its own neighbour four times: n = 4 S.
-TEST_F(UpdateStepTest, SingleSiteCountsItselfFourTimes) {
+// Along a side of 1 a site is its own neighbour both ways; that bond carries no
+// field, so the pair counts as one up and one down neighbour whatever the spin.
+TEST_F(UpdateStepTest, ASiteIsNoFieldOnItselfAlongASideOfOne) {
     struct Case {
-        int start;
-        double table[5];
-        int expected;
+        int width, height;
+        int start; // every spin
+        int entry; // the table entry the update must use
     };
     const Case cases[] = {
-        {1, {1.0, 1.0, 1.0, 1.0, 0.0}, 0},
-        {1, {0.0, 0.0, 0.0, 0.0, 1.0}, 1},
-        {0, {0.0, 1.0, 1.0, 1.0, 1.0}, 0},
-        {0, {1.0, 0.0, 0.0, 0.0, 0.0}, 1},
+        {1, 1, 1, 2}, {1, 1, 0, 2}, // the field alone
+        {1, 3, 1, 3}, {1, 3, 0, 1}, // two neighbours along the long side
+        {3, 1, 1, 3}, {3, 1, 0, 1},
     };
     for (const auto& c : cases) {
-        setUniformLattice(1, 1, c.start);
-        setTable(c.table[0], c.table[1], c.table[2], c.table[3], c.table[4]);
-        startCounting(1);
-        setNextDraw(model.generatorB, 0.5); // a draw that is neither 0 nor 1
-        updateStep(model);
-        EXPECT_EQ(spin(model.lattice, 1, 1), c.expected) << "start " << c.start;
-        EXPECT_EQ(model.lattice.cells[1][0] + model.lattice.cells[0][1], 0);
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", start " << c.start);
+        for (int used = 0; used <= 4; ++used) {
+            setUniformLattice(c.width, c.height, c.start);
+            double table[5] = {};
+            table[used] = 1.0;
+            setTable(table[0], table[1], table[2], table[3], table[4]);
+            startCounting(1);
+            setNextDraw(model.generatorB, 0.5); // a draw that is neither 0 nor 1
+            updateStep(model);
+            // The updated site comes up exactly when the entry used says 1.
+            const int others = (c.width * c.height - 1) * c.start;
+            EXPECT_EQ(upSpins(), others + (used == c.entry ? 1 : 0)) << "entry " << used;
+        }
     }
 }
 

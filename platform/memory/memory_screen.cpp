@@ -14,10 +14,13 @@ int MemoryScreen::setVideoMode() {
 int MemoryScreen::pollKey() {
     ++pollCount_;
     if (onPoll) onPoll();
+    scanCodeFollows_ = false;
     if (keys_.empty()) return 0;
     const int code = keys_.front();
     keys_.pop_front();
-    return code;
+    if (code != twoCodePrefix) return code;
+    scanCodeFollows_ = true;
+    return 0;
 }
 
 void MemoryScreen::waitForInput() {
@@ -30,7 +33,7 @@ void MemoryScreen::typeKeys(std::string_view text) {
 }
 
 void MemoryScreen::pressSpecialKey(int scanCode) {
-    keys_.push_back(0);
+    keys_.push_back(twoCodePrefix);
     keys_.push_back(scanCode);
 }
 

@@ -23,6 +23,7 @@ class MemoryScreen final : public Platform {
     int setVideoMode() override;
     void restoreVideoMode() override { videoModeActive_ = false; }
     int pollKey() override;
+    bool scanCodeFollows() const override { return scanCodeFollows_; }
     ClockTime readClock() override { return clockTimeOf(clock_); }
     // With keys waiting it returns at once; when the script has run out it raises a
     // quit request, so that a program waiting for a key it will never get ends.
@@ -56,7 +57,10 @@ class MemoryScreen final : public Platform {
     bool savePng(const std::string& path, std::string& error) const;
 
   private:
+    // The prefix of a two-code key, apart from a scripted empty poll (0).
+    static constexpr int twoCodePrefix = -1;
     std::deque<int> keys_;
+    bool scanCodeFollows_ = false;
     std::int32_t clock_ = 0;
     std::int64_t pollCount_ = 0;
     bool displayAvailable_ = true;

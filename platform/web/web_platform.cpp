@@ -91,10 +91,13 @@ void WebPlatform::restoreVideoMode() {
 int WebPlatform::pollKey() {
     askForFrameIfChanged();
     yieldIfDue();
+    scanCodeFollows_ = false;
     if (keyCount_ == 0) return 0;
     const int code = keys_[firstKey_];
     firstKey_ = (firstKey_ + 1) % keyQueueCapacity;
     --keyCount_;
+    // A key's two codes are queued together or not at all.
+    scanCodeFollows_ = code == 0;
     return code;
 }
 

@@ -26,6 +26,7 @@ class WebPlatform final : public Platform {
     int setVideoMode() override;
     void restoreVideoMode() override;
     int pollKey() override;
+    bool scanCodeFollows() const override { return scanCodeFollows_; }
     ClockTime readClock() override;
     void waitForInput() override;
     void waitForClockTick() override;
@@ -55,6 +56,7 @@ class WebPlatform final : public Platform {
     std::array<int, keyQueueCapacity> keys_{}; // a ring of key codes not yet polled
     std::size_t firstKey_ = 0;
     std::size_t keyCount_ = 0;
+    bool scanCodeFollows_ = false; // the last poll gave the prefix of a two-code key
     bool videoModeActive_ = false;
     bool quitRequested_ = false;
     bool frameRequested_ = false; // the page will ask for a frame at its next animation frame
