@@ -48,7 +48,7 @@ std::string nextFreePngName(const std::string& directory, const std::string& ste
 }
 
 std::string saveScreen(const Framebuffer& screen) {
-    const std::string name = nextFreePngName(".", "ferokin");
+    const std::string name = nextFreePngName("", "ferokin");
     std::string error;
     if (!writePng(name, screen, error)) {
         std::fprintf(stderr, "ferokin: the screen was not saved: %s\n", error.c_str());

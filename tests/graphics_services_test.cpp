@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "platform/memory/memory_screen.h"
@@ -154,6 +157,38 @@ TEST(PngImage, RoundTripsThePaletteAndScalesItToEightBits) {
     ASSERT_TRUE(readPng(path, back, error)) << error;
     EXPECT_EQ(back.pixels, screen.screen().pixels);
     EXPECT_EQ(nextFreePngName(dir.path(), "screen"), dir.path() + "/screen-001.png");
+}
+
+// A screen saved on the user's request says so on the console, under the next free
+// name, and one that cannot be saved says why.
+TEST(SavedScreen, TakesTheNextFreeNameAndSaysSo) {
+    const TemporaryDirectory dir;
+    const WorkingDirectory inside(dir.path());
+    writeFile(dir.file("ferokin-001.png"), "someone else's");
+    MemoryScreen screen;
+    screen.setVideoMode();
+    screen.canvas.setColor(Colour::Yellow);
+    screen.canvas.drawRectangle(RectangleMode::Filled, 10, 10, 20, 20);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(saveScreen(screen.screen()), "ferokin-002.png");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "saved ferokin-002.png\n");
+    EXPECT_EQ(readFile(dir.file("ferokin-001.png")), "someone else's");
+    Framebuffer back;
+    std::string error;
+    ASSERT_TRUE(readPng(dir.file("ferokin-002.png"), back, error)) << error;
+    EXPECT_EQ(back.pixels, screen.screen().pixels);
+
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_exec);
+    ::testing::internal::CaptureStderr();
+    const std::string name = saveScreen(screen.screen());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(name, "");
+        EXPECT_NE(said.find("the screen was not saved: ferokin-003.png"), std::string::npos)
+            << said;
+    }
 }
 
 } // namespace
