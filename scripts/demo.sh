@@ -3,7 +3,7 @@
 # bundled example: a 100 x 100 lattice near the critical temperature.
 set -eu
 top="$(cd "$(dirname "$0")/.." && pwd)"
-"$top/scripts/install-deps.sh"
+"$top/scripts/install-deps.sh" run
 "$top/scripts/build.sh"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/ferokin.XXXXXX")"
 cp "$top/examples/ferokin.inp" "$scratch/"

@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test, the browser version's too.
 set -eu
 top="$(cd "$(dirname "$0")/.." && pwd)"
-"$top/scripts/install-deps.sh"
+"$top/scripts/install-deps.sh" test
 "$top/scripts/build.sh" build
 cd "$top/build"
 ctest --output-on-failure -j "$(nproc)"

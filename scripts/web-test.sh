@@ -12,13 +12,7 @@ web="$top/build-web"
 for f in "$native/tests/ferokin_web_reference" "$native/ferokin-report"; do
     [ -x "$f" ] || { echo "web-test: $f is not built" >&2; exit 2; }
 done
-if ! dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed"; then
-    echo "Installing: chromium"
-    if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends chromium >/dev/null
-fi
-command -v npm >/dev/null 2>&1 || { echo "web-test: npm is missing (Debian: apt-get install npm)" >&2; exit 2; }
+"$top/scripts/install-deps.sh" test
 "$top/scripts/build-web.sh" "$web" >/dev/null
 
 # The test's node modules live in the build directory, installed again only when the
