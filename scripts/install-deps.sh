@@ -54,8 +54,9 @@ lock_holder() {
         /var/cache/apt/archives/lock; do
         [ -e "$f" ] || continue
         # /proc/locks names a file by its device's major and minor in hex and its inode.
-        set -- $(stat -L -c '%d %i' "$f")
-        file="$(printf '%02x:%02x:%s' $((($1 >> 8) & 0xfff)) $((($1 & 0xff) | (($1 >> 12) & 0xfff00))) "$2")"
+        dev="$(stat -L -c %d "$f")"
+        file="$(printf '%02x:%02x:%s' $(((dev >> 8) & 0xfff)) $(((dev & 0xff) | ((dev >> 12) & 0xfff00))) \
+            "$(stat -L -c %i "$f")")"
         pid="$(awk -v file="$file" '$2 != "->" && $6 == file { print $5; exit }' /proc/locks)"
         if [ -n "$pid" ]; then
             echo "$(cat "/proc/$pid/comm" 2>/dev/null || echo "a process") (pid $pid)"
