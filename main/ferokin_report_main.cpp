@@ -1,31 +1,91 @@
 // ferokin-report [--leave-out-first] [directory]: the report of a temperature scan,
 // made in the directory where ferokin ran (the working directory when none is given).
+// With --check-exact, the scans of the directories held against the exact solution
+// instead, for the validation of the program.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "report/exact_check.h"
 #include "report/report.h"
 
 namespace {
 
 const char* const usage =
     "usage: ferokin-report [--leave-out-first] [directory]\n"
+    "       ferokin-report --check-exact[=SIGMAS] [--leave-out-first] directory...\n"
     "Reads ferokin.inp and trace.out of a temperature scan and writes report.svg,\n"
     "report.png and report.csv beside them. The records at one temperature and\n"
     "field are taken as independent blocks of one measurement: the points are the\n"
     "blocks' means with their standard errors.\n"
     "\n"
-    "  --leave-out-first  leave out the record of trace.out's first line, the run\n"
-    "                     of ferokin.inp's header (in a scan often only the\n"
-    "                     equilibration from the initial lattice)\n"
-    "  -h, --help         print this help and end\n";
+    "  --leave-out-first    leave out the record of trace.out's first line, the run\n"
+    "                       of ferokin.inp's header (in a scan often only the\n"
+    "                       equilibration from the initial lattice)\n"
+    "  --check-exact[=SIGMAS]\n"
+    "                       write no file; print, for each directory, every figure\n"
+    "                       in zero field that has an exact value (e, |m| well below\n"
+    "                       Tc, c) with its error, and end with status 1 if any lies\n"
+    "                       more than SIGMAS (4) standard errors from it\n"
+    "  -h, --help           print this help and end\n";
+
+const char* const checkOption = "--check-exact";
+
+// Each directory's lines of trace.out that are not blocks, named with the directory
+// when there are several.
+void passWarnings(const std::string& text, const std::string& directory, bool several) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        std::fprintf(stderr, "ferokin-report: %s%s\n", several ? (directory + ": ").c_str() : "",
+                     line.c_str());
+}
+
+int checkDirectories(const std::vector<std::string>& directories,
+                     const ferokin::report::ReportOptions& options, double bound) {
+    using namespace ferokin::report;
+    std::fputs(exactCheckHeader().c_str(), stdout);
+    int figures = 0, failed = 0, unread = 0;
+    for (const std::string& directory : directories) {
+        std::ostringstream warnings;
+        Scan scan;
+        std::string error;
+        const bool read = readScan(directory, options, warnings, scan, error);
+        passWarnings(warnings.str(), directory, directories.size() > 1);
+        if (!read) {
+            std::fprintf(stderr, "ferokin-report: %s: %s\n", directory.c_str(), error.c_str());
+            ++unread;
+            continue;
+        }
+        const ExactCheck check = checkAgainstExact(scan.setup, scan.blocks, bound);
+        std::fputs(check.lines.c_str(), stdout);
+        if (check.figures == 0) {
+            std::fprintf(stderr, "ferokin-report: %s: no figure with an exact value to check\n",
+                         directory.c_str());
+            ++unread;
+        }
+        figures += check.figures;
+        failed += check.failed;
+    }
+    std::fflush(stdout);
+    std::printf("ferokin-report: %d of %d figures beyond %g standard errors of the exact values",
+                failed, figures, bound);
+    if (unread > 0)
+        std::printf("; %d of %zu directories with nothing to check", unread, directories.size());
+    std::printf("\n");
+    return failed == 0 && unread == 0 ? 0 : 1;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     ferokin::report::ReportOptions options;
-    std::string directory = ".";
-    bool directoryGiven = false;
+    std::vector<std::string> directories;
+    bool check = false;
+    double bound = 4.0;
     for (int k = 1; k < argc; ++k) {
         const std::string argument = argv[k];
         if (argument == "-h" || argument == "--help") {
@@ -34,18 +94,35 @@ int main(int argc, char** argv) {
         }
         if (argument == "--leave-out-first") {
             options.leaveOutFirstRecord = true;
+        } else if (argument == checkOption) {
+            check = true;
+        } else if (argument.rfind(std::string(checkOption) + "=", 0) == 0) {
+            const std::string sigmas = argument.substr(std::string(checkOption).size() + 1);
+            char* end = nullptr;
+            bound = std::strtod(sigmas.c_str(), &end);
+            if (sigmas.empty() || *end != '\0' || !std::isfinite(bound) || !(bound > 0.0)) {
+                std::fprintf(stderr, "ferokin-report: %s: SIGMAS is a number above 0\n%s",
+                             argument.c_str(), usage);
+                return 2;
+            }
+            check = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
             std::fprintf(stderr, "ferokin-report: unknown option %s\n%s", argument.c_str(), usage);
             return 2;
-        } else if (directoryGiven) {
-            std::fprintf(stderr, "ferokin-report: one directory only, not also %s\n%s",
-                         argument.c_str(), usage);
-            return 2;
         } else {
-            directory = argument;
-            directoryGiven = true;
+            directories.push_back(argument);
         }
     }
+    if (check) {
+        if (directories.empty()) directories.push_back(".");
+        return checkDirectories(directories, options, bound);
+    }
+    if (directories.size() > 1) {
+        std::fprintf(stderr, "ferokin-report: one directory only, not also %s\n%s",
+                     directories[1].c_str(), usage);
+        return 2;
+    }
+    const std::string directory = directories.empty() ? "." : directories.front();
     std::string summary, error;
     if (!ferokin::report::writeReport(directory, options, std::cerr, summary, error)) {
         std::fprintf(stderr, "ferokin-report: %s\n", error.c_str());

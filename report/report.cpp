@@ -49,10 +49,9 @@ bool readScanSetup(const std::string& directory, ScanSetup& setup, std::string& 
     return true;
 }
 
-bool writeReport(const std::string& directory, const ReportOptions& options, std::ostream& warnings,
-                 std::string& summary, std::string& error) {
-    ScanSetup setup{};
-    if (!readScanSetup(directory, setup, error)) return false;
+bool readScan(const std::string& directory, const ReportOptions& options, std::ostream& warnings,
+              Scan& scan, std::string& error) {
+    if (!readScanSetup(directory, scan.setup, error)) return false;
 
     const std::string tracePath = directory + "/trace.out";
     std::ifstream in(tracePath, std::ios::binary);
@@ -73,11 +72,11 @@ bool writeReport(const std::string& directory, const ReportOptions& options, std
     }
     const bool firstLeftOut = options.leaveOutFirstRecord && trace.records.front().lineNumber == 1;
     std::vector<std::string> notes;
-    const std::vector<TraceRecord> blocks =
-        blockRecords(trace.records, options.leaveOutFirstRecord, notes);
+    scan.blocks = blockRecords(trace.records, options.leaveOutFirstRecord, notes);
+    scan.firstLeftOut = firstLeftOut;
     for (const std::string& line : notes)
         warnings << line << "\n";
-    if (blocks.empty()) {
+    if (scan.blocks.empty()) {
         const std::size_t records = trace.records.size();
         error =
             "trace.out: no record left to report: " +
@@ -88,6 +87,16 @@ bool writeReport(const std::string& directory, const ReportOptions& options, std
                  : "");
         return false;
     }
+    return true;
+}
+
+bool writeReport(const std::string& directory, const ReportOptions& options, std::ostream& warnings,
+                 std::string& summary, std::string& error) {
+    Scan scan;
+    if (!readScan(directory, options, warnings, scan, error)) return false;
+    const ScanSetup& setup = scan.setup;
+    const std::vector<TraceRecord>& blocks = scan.blocks;
+    const bool firstLeftOut = scan.firstLeftOut;
     const std::vector<ReportRow> rows = buildRows(setup, blocks);
     for (const ReportRow& row : rows)
         if (!(row.temperature > 0.0))

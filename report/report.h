@@ -18,11 +18,23 @@ struct ReportOptions {
     bool leaveOutFirstRecord = false;
 };
 
-// Reads both files, reports each trace.out line that is not a record or not a block
-// on `warnings`, writes the three files and puts into `summary` how many points
-// agree with the exact solution (agreementLine). False with one message in `error`
-// when an input is missing or unreadable, trace.out holds no block, or an output
-// cannot be written.
+// A scan as read for its report: what it ran on and the records of trace.out that
+// are blocks.
+struct Scan {
+    ScanSetup setup{};
+    std::vector<TraceRecord> blocks;
+    bool firstLeftOut = false; // the record of line 1, left out by the options
+};
+
+// Reads both files of `directory` and reports each trace.out line that is not a
+// record or not a block on `warnings`. False with one message in `error` when an
+// input is missing or unreadable or trace.out holds no block.
+bool readScan(const std::string& directory, const ReportOptions& options, std::ostream& warnings,
+              Scan& scan, std::string& error);
+
+// Reads both files (readScan), writes the three files and puts into `summary` how
+// many points agree with the exact solution (agreementLine). False with one message
+// in `error` when readScan fails or an output cannot be written.
 bool writeReport(const std::string& directory, const ReportOptions& options, std::ostream& warnings,
                  std::string& summary, std::string& error);
 
