@@ -9,21 +9,11 @@
 // request for as long as the object lives.
 #include <memory>
 
+#include "platform/sdl/sdl_placement.h"
 #include "screen/canvas.h"
 #include "screen/platform.h"
 
 namespace ferokin {
-
-// Where the 640 x 480 screen lands in a window: the largest rectangle of its aspect
-// ratio that fits, centred, with black bars on the other sides.
-struct ScreenPlacement {
-    int x = 0;      // left edge in the window, pixels
-    int y = 0;      // top edge in the window, pixels
-    int width = 0;  // scaled width, pixels
-    int height = 0; // scaled height, pixels
-};
-
-ScreenPlacement placeScreen(int windowWidth, int windowHeight);
 
 // The whole factor the window opens with on a desktop whose usable area is this size.
 int initialScale(int usableWidth, int usableHeight);
@@ -43,9 +33,8 @@ class SdlWindow final : public Platform {
     bool quitRequested() override;
 
   private:
-    static void displayLost(void* window);
-    // The SDL side (window, key queue, presentation state); SDL stays out of this
-    // header, which the program entry includes.
+    // The SDL side (the window, its events, its presentation); SDL stays out of
+    // this header, which the program entry includes.
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
