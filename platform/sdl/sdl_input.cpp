@@ -26,9 +26,11 @@ WindowChanges SdlInput::takeEvents() {
 }
 
 int SdlInput::takeKey() {
+    scanCodeFollows_ = false;
     if (keys_.empty()) return 0;
     const int code = keys_.front();
     keys_.pop_front();
+    scanCodeFollows_ = code == 0;
     return code;
 }
 

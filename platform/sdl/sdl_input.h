@@ -26,6 +26,9 @@ class SdlInput {
     bool keyWaiting() const { return !keys_.empty(); }
     // The oldest key code not yet taken, or 0 when there is none.
     int takeKey();
+    // The last takeKey gave the prefix of a two-code key (a key's codes are queued
+    // together or not at all), not an empty queue.
+    bool scanCodeFollows() const { return scanCodeFollows_; }
     void dropKeys() { keys_.clear(); }
     // The user closed the window.
     bool closed() const { return closed_; }
@@ -37,6 +40,7 @@ class SdlInput {
     const Canvas& canvas_;
     std::deque<int> keys_; // key codes not yet taken
     bool closed_ = false;
+    bool scanCodeFollows_ = false;
 };
 
 } // namespace ferokin

@@ -168,6 +168,10 @@ int SdlWindow::pollKey() {
     return s.input.takeKey();
 }
 
+bool SdlWindow::scanCodeFollows() const {
+    return impl_->input.scanCodeFollows();
+}
+
 ClockTime SdlWindow::readClock() {
     return readRealClock();
 }

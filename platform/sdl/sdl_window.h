@@ -27,6 +27,7 @@ class SdlWindow final : public Platform {
     int setVideoMode() override;
     void restoreVideoMode() override;
     int pollKey() override;
+    bool scanCodeFollows() const override;
     ClockTime readClock() override;
     void waitForInput() override;
     void waitForClockTick() override;

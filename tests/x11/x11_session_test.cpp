@@ -106,6 +106,18 @@ TEST_F(X11Session, TemperatureAndFieldKeysChangeTheLabels) {
     EXPECT_TRUE(showsText(shot, 28, 16, "-0.001", 9));
 }
 
+// The arrows share their scan codes with the letters H, K, M and P; in the menu they
+// are no letters: the field stays, and the next key still acts.
+TEST_F(X11Session, ArrowKeysChangeNothingInTheMenu) {
+    RunningProgram program(*server, parameterFile);
+    for (const char* arrow : {"Up", "Left", "Right", "Down"})
+        program.key(arrow, 50);
+    program.key("T");
+    const Framebuffer shot = program.screenshot();
+    EXPECT_TRUE(showsText(shot, 28, 16, " 0.000", 9));
+    EXPECT_TRUE(showsText(shot, 29, 16, " 2.274", 9));
+}
+
 TEST_F(X11Session, EachAnalysisScreenAppearsAndLeadsBack) {
     RunningProgram program(*server, parameterFile);
     const struct {
