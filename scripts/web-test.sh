@@ -3,17 +3,24 @@
 # 127.0.0.1 and runs tests/web in Debian's Chromium, headless, through puppeteer-core
 # as pinned by tests/web/package-lock.json (it uses the system's browser and
 # downloads none). The in-process screens and the native report they are compared
-# with come from the native build.
+# with come from the native build. The scenarios that pass through the program's
+# waits run a second time against a build with Asyncify's checks
+# (FEROKIN_WEB_ASYNCIFY_CHECKS), where an unwind through a function missing from
+# web/asyncify_functions.txt traps instead of going unnoticed.
 # Usage: scripts/web-test.sh [native-build-directory]   (build/ unless given)
+# The browser builds go to $FEROKIN_WEB_BUILD (build-web/ unless set) and
+# $FEROKIN_WEB_CHECKED_BUILD (the same with -checked unless set).
 set -eu
 top="$(cd "$(dirname "$0")/.." && pwd)"
 native="$(cd "${1:-$top/build}" && pwd)"
-web="$top/build-web"
+web="${FEROKIN_WEB_BUILD:-$top/build-web}"
+checked="${FEROKIN_WEB_CHECKED_BUILD:-$web-checked}"
 for f in "$native/tests/ferokin_web_reference" "$native/ferokin-report"; do
     [ -x "$f" ] || { echo "web-test: $f is not built" >&2; exit 2; }
 done
 "$top/scripts/install-deps.sh" test
 "$top/scripts/build-web.sh" "$web" >/dev/null
+"$top/scripts/build-web.sh" "$checked" -DFEROKIN_WEB_ASYNCIFY_CHECKS=ON >/dev/null
 
 # The test's node modules live in the build directory, installed again only when the
 # lock file changes.
@@ -27,25 +34,34 @@ if ! cmp -s "$top/tests/web/package-lock.json" "$modules/package-lock.json" ||
 fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/ferokin-web-test.XXXXXX")"
-server=""
+servers=""
 cleanup() {
-    [ -n "$server" ] && kill "$server" 2>/dev/null
+    for server in $servers; do kill "$server" 2>/dev/null; done
     rm -rf "$work"
 }
 trap cleanup EXIT
 cp "$top/examples/ferokin.inp" "$work/ferokin.inp"
 (cd "$work" && "$native/tests/ferokin_web_reference" startup.ppm glyphs.json)
 
-node "$top/web/page/serve.js" "$web" 0 >"$work/serve.log" 2>&1 &
-server=$!
-address=""
-for _ in $(seq 50); do
-    address="$(sed -n 's/.* at \(http:[^ ]*\)$/\1/p' "$work/serve.log")"
-    [ -n "$address" ] && break
-    sleep 0.1
-done
-[ -n "$address" ] || { echo "web-test: the server did not start:" >&2; cat "$work/serve.log" >&2; exit 1; }
+# Serves directory $1, logging to $2; sets `address`.
+serve() {
+    node "$top/web/page/serve.js" "$1" 0 >"$2" 2>&1 &
+    servers="$servers $!"
+    address=""
+    for _ in $(seq 50); do
+        address="$(sed -n 's/.* at \(http:[^ ]*\)$/\1/p' "$2")"
+        [ -n "$address" ] && return 0
+        sleep 0.1
+    done
+    echo "web-test: the server of $1 did not start:" >&2
+    cat "$2" >&2
+    exit 1
+}
+serve "$web" "$work/serve.log"
+page="$address"
+serve "$checked" "$work/serve-checked.log"
+checked_page="$address"
 
-FEROKIN_WEB_URL="$address" FEROKIN_WEB_REFERENCE="$work" \
+FEROKIN_WEB_URL="$page" FEROKIN_WEB_CHECKED_URL="$checked_page" FEROKIN_WEB_REFERENCE="$work" \
     FEROKIN_NATIVE_REPORT="$native/ferokin-report" NODE_PATH="$modules/node_modules" \
     node --test --test-concurrency=1 "$top/tests/web/"

@@ -1,6 +1,8 @@
 // The page of the browser build in a real browser: the system's Chromium, headless,
 // driven by puppeteer-core. scripts/web-test.sh serves the build and sets:
 //   FEROKIN_WEB_URL        the served page
+//   FEROKIN_WEB_CHECKED_URL the same page from a build with Asyncify's checks, for the
+//                          scenarios that pass through the program's waits
 //   FEROKIN_WEB_REFERENCE  a directory with the in-process start-up screen
 //                          (startup.ppm), the glyphs (glyphs.json) and a scan's report
 //                          by the native ferokin-report (native-scan/)
@@ -15,6 +17,7 @@ const zlib = require('zlib');
 const puppeteer = require('puppeteer-core');
 
 const url = process.env.FEROKIN_WEB_URL;
+const checkedUrl = process.env.FEROKIN_WEB_CHECKED_URL;
 const reference = process.env.FEROKIN_WEB_REFERENCE;
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const width = 640;
@@ -25,6 +28,7 @@ let browserError;
 
 test.before(async () => {
   assert.ok(url, 'FEROKIN_WEB_URL is not set: run the tests through scripts/web-test.sh');
+  assert.ok(checkedUrl, 'FEROKIN_WEB_CHECKED_URL is not set');
   assert.ok(reference, 'FEROKIN_WEB_REFERENCE is not set');
   try {
     browser = await puppeteer.launch({
@@ -43,14 +47,14 @@ test.after(async () => {
 
 // --- The page and its screen ---
 
-async function openPage() {
+async function openPage(address = url) {
   if (!browser) throw browserError;
   const page = await browser.newPage();
   await page.setViewport({ width: 1400, height: 1000 });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.errors = errors;
-  await page.goto(url);
+  await page.goto(address);
   try {
     await page.waitForFunction(() => window.ferokinPage && window.ferokinPage.firstFrameMs !== null,
       { timeout: 15000 });
@@ -152,6 +156,27 @@ const menuShown = (shot) => showsText(shot, 28, 31, 'uszaj', colour.lightBlue);
 
 // --- The tests ---
 
+// A scenario through the program's waits, run on both builds. In the one with
+// Asyncify's checks an unwind through a function Asyncify left uninstrumented traps:
+// the program stops with an error on the page instead of waiting.
+function waitingTest(name, body) {
+  const run = (address) => async () => {
+    const page = await openPage(address);
+    try {
+      await body(page);
+    } catch (e) {
+      const seen = [...page.errors, ...(await page.evaluate(() => window.ferokinPage.messages))];
+      if (seen.length > 0) e.message += `\nOn the page: ${seen.join('\n')}`;
+      throw e;
+    }
+    assert.deepEqual(page.errors, []);
+    assert.deepEqual(await page.evaluate(() => window.ferokinPage.messages), []);
+    await page.close();
+  };
+  test(name, run(url));
+  test(`${name} (with Asyncify's checks)`, run(checkedUrl));
+}
+
 test('the start-up screen is the one drawn in-process, apart from the random lattice', async () => {
   const page = await openPage();
   const expected = startup();
@@ -176,8 +201,7 @@ test('the start-up screen is the one drawn in-process, apart from the random lat
   await page.close();
 });
 
-test("'r' then 'n' adds one 63-character record to trace.out and draws the error bar", async () => {
-  const page = await openPage();
+waitingTest("'r' then 'n' adds one 63-character record to trace.out and draws the error bar", async (page) => {
   const errorBar = (shot) => {
     let n = 0;
     for (let y = 50; y <= 370; ++y) n += same(rgbAt(shot, 140, y), colour.lightRed);
@@ -199,11 +223,9 @@ test("'r' then 'n' adds one 63-character record to trace.out and draws the error
   assert.ok(errorBar(shot) > 0, 'no error bar at x = 140');
   assert.ok(menuShown(shot), 'back in the menu');
   assert.equal(await page.$eval('#download-trace', (e) => e.disabled), false);
-  await page.close();
 });
 
-test('keys 1 to 4 open the analysis screens and SPACE returns to the menu', async () => {
-  const page = await openPage();
+waitingTest('keys 1 to 4 open the analysis screens and SPACE returns to the menu', async (page) => {
   const screens = [
     { key: '1', title: 'Magnetyzacja od czasu', column: 40, ink: colour.lightRed },
     { key: '2', title: 'Czasowa f.korelacji', column: 40, ink: colour.lightRed },
@@ -220,7 +242,6 @@ test('keys 1 to 4 open the analysis screens and SPACE returns to the menu', asyn
     assert.ok(showsText(menu, 2, 8, 'Magnetyzacja', colour.lightRed), `menu after screen ${s.key}`);
     assert.ok(same(rgbAt(menu, 631, 412), colour.white), `the lattice frame is back after ${s.key}`);
   }
-  await page.close();
 });
 
 test('the arrow keys reach the program: they move the magnetization history', async () => {
