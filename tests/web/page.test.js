@@ -244,8 +244,9 @@ waitingTest('keys 1 to 4 open the analysis screens and SPACE returns to the menu
   }
 });
 
-test('the arrow keys reach the program: they move the magnetization history', async () => {
-  const page = await openPage();
+// An unpaced batch run yields to the browser from the key poll: a scenario through it
+// on the build with Asyncify's checks too.
+waitingTest('the arrow keys reach the program: they move the magnetization history', async (page) => {
   // A batch run, unpaced, long enough to be ended by 'm' with more than a window
   // (2000 points) of history; 'm' leaves batch mode for the menu.
   await startWith(page, '100 100\n1\n1.0\n2.269 0.0\n99999 0 20\nAUT\n-1 0 0 0\n');
@@ -263,6 +264,15 @@ test('the arrow keys reach the program: they move the magnetization history', as
   // program draws it; the window start is the one of the first window again.
   const back = await waitForScreen(page, (s) => label(s).equals(label(first)));
   assert.ok(label(back).equals(label(first)), 'the left arrow did not bring back the first window');
+});
+
+test('the arrow keys are no letters in the menu: the up arrow leaves the field as it is', async () => {
+  const page = await openPage();
+  for (const key of ['ArrowUp', 'ArrowLeft', 'ArrowRight', 'ArrowDown']) await press(page, key);
+  await press(page, 'T');
+  const shot = await waitForScreen(page, (s) => showsText(s, 29, 16, ' 2.274', colour.lightBlue));
+  assert.ok(showsText(shot, 29, 16, ' 2.274', colour.lightBlue), "'T' after the arrows did not act");
+  assert.ok(showsText(shot, 28, 16, ' 0.000', colour.lightBlue), 'an arrow changed the field');
   await page.close();
 });
 
