@@ -1,6 +1,8 @@
 // The update step on a 100 x 100 lattice near the transition, against the same
-// arithmetic written out as one bare loop over plain arrays: the difference is what
-// the engine's records, functions and drawing services cost per attempt.
+// arithmetic and generator written out as one bare loop over plain arrays (the
+// difference is what the engine's records, functions and drawing services cost per
+// attempt), and against the reference loop that bench/batch_rate.sh holds the batch
+// program to.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -35,6 +37,7 @@ void prepare(Model& model) {
     model.counters.runAttempts = 2000000000;
     model.counters.measurementInterval = sites / model.params.measurementsPerMcs;
     model.counters.attemptCount = 0;
+    model.counters.nextMeasurement = model.counters.measurementInterval;
 }
 
 void BM_EngineUpdateStep(benchmark::State& state) {
@@ -47,7 +50,10 @@ void BM_EngineUpdateStep(benchmark::State& state) {
                 drawCell(engineCanvas, engineModel.lattice, i, j);
             });
         }
-        if (engineModel.counters.attemptCount > 1000000000) engineModel.counters.attemptCount = 0;
+        if (engineModel.counters.attemptCount > 1000000000) {
+            engineModel.counters.attemptCount = 0;
+            engineModel.counters.nextMeasurement = engineModel.counters.measurementInterval;
+        }
     }
     benchmark::DoNotOptimize(measurements);
     state.SetItemsProcessed(state.iterations() * sites);
@@ -67,46 +73,106 @@ void BM_BareLoopUpdateStep(benchmark::State& state) {
     for (int i = 0; i < side; ++i)
         for (int j = 0; j < side; ++j)
             bareCells[i][j] = start.lattice.cells[i][j];
-    double table[5];
+    std::uint64_t table[5];
     for (int n = 0; n < 5; ++n)
-        table[n] = start.flipTable.upProbability[n];
-    pcg64 engineA = start.generatorA.engine, engineB = start.generatorB.engine;
+        table[n] = start.flipTable.upThreshold[n];
+    pcg32 engineA = start.generatorA.engine, engineB = start.generatorB.engine;
     std::int32_t attempts = 0;
     // The sizes are read at run time, as the program reads them from its file; as
-    // constants they would turn the divisions into multiplications.
-    const int width = runtimeSide, height = runtimeSide;
-    const std::int32_t siteTotal = width * height;
-    const std::int32_t interval = siteTotal;
+    // constants they would turn the multiplications and tests into constants too.
+    const auto width = static_cast<std::uint32_t>(runtimeSide);
+    const auto height = static_cast<std::uint32_t>(runtimeSide);
+    const std::int32_t interval = static_cast<std::int32_t>(width * height);
+    std::int32_t nextMeasurement = interval;
     std::int64_t measurements = 0;
 
     for (auto _ : state) {
-        for (int step = 0; step < siteTotal; ++step) {
-            const double u = static_cast<double>(engineA() >> 11) * 0x1.0p-53;
-            const std::int32_t k = static_cast<std::int32_t>(u * static_cast<double>(siteTotal));
-            const int i = k % width + 1, j = k / width + 1;
-            const int ip = i == width ? 1 : i + 1, im = i == 1 ? width : i - 1;
-            const int jp = j == height ? 1 : j + 1, jm = j == 1 ? height : j - 1;
-            const std::int32_t n = bareCells[ip - 1][j - 1] + bareCells[im - 1][j - 1] +
-                                   bareCells[i - 1][jp - 1] + bareCells[i - 1][jm - 1];
-            const double v = static_cast<double>(engineB() >> 11) * 0x1.0p-53;
-            const std::int32_t s = v > table[n] ? 0 : 1;
-            if (s != bareCells[i - 1][j - 1]) {
-                bareCells[i - 1][j - 1] = s;
+        for (int step = 0; step < sites; ++step) {
+            std::uint32_t i, j;
+            for (;;) {
+                const std::uint32_t bits = engineA();
+                const std::uint32_t pi = (bits & 0xFFFF) * width, pj = (bits >> 16) * height;
+                const std::uint32_t li = pi & 0xFFFF, lj = pj & 0xFFFF;
+                if ((li >= width || li >= 0x10000 % width) &&
+                    (lj >= height || lj >= 0x10000 % height)) {
+                    i = pi >> 16;
+                    j = pj >> 16;
+                    break;
+                }
+            }
+            const std::uint32_t ip = i + 1 == width ? 0 : i + 1, im = i == 0 ? width - 1 : i - 1;
+            const std::uint32_t jp = j + 1 == height ? 0 : j + 1, jm = j == 0 ? height - 1 : j - 1;
+            const std::int32_t n =
+                bareCells[ip][j] + bareCells[im][j] + bareCells[i][jp] + bareCells[i][jm];
+            const std::int32_t s = engineB() < table[n] ? 1 : 0;
+            if (s != bareCells[i][j]) {
+                bareCells[i][j] = s;
                 const std::uint8_t colour = s == 1 ? 12 : 0;
-                for (int py = 6 + 4 * j; py <= 8 + 4 * j; ++py)
-                    for (int px = 225 + 4 * i; px <= 227 + 4 * i; ++px)
+                for (std::uint32_t py = 10 + 4 * j; py <= 12 + 4 * j; ++py)
+                    for (std::uint32_t px = 229 + 4 * i; px <= 231 + 4 * i; ++px)
                         barePixels[py][px] = colour;
             }
             ++attempts;
-            measurements += attempts % interval == 0;
+            if (attempts == nextMeasurement) {
+                nextMeasurement += interval;
+                ++measurements;
+            }
         }
-        if (attempts > 1000000000) attempts = 0;
+        if (attempts > 1000000000) attempts = 0, nextMeasurement = interval;
     }
     benchmark::DoNotOptimize(measurements);
     benchmark::DoNotOptimize(barePixels);
     state.SetItemsProcessed(state.iterations() * sites);
 }
 BENCHMARK(BM_BareLoopUpdateStep)->Unit(benchmark::kMicrosecond);
+
+// --- The rule as fast as it goes: the reference for the batch program ---
+
+// One 64-bit draw of a 64-bit generator per attempt (32 bits for the site, 32 for
+// the acceptance), the site's two indices by multiply-shift, one byte a spin in a
+// flat array, and nothing drawn: what the heat-bath rule costs on this machine.
+std::uint8_t flatSpins[sites];
+
+void BM_ReferenceLoop(benchmark::State& state) {
+    static Model start;
+    prepare(start);
+    const auto width = static_cast<std::uint32_t>(runtimeSide);
+    const auto height = static_cast<std::uint32_t>(runtimeSide);
+    for (std::uint32_t j = 0; j < height; ++j)
+        for (std::uint32_t i = 0; i < width; ++i)
+            flatSpins[j * width + i] = static_cast<std::uint8_t>(start.lattice.cells[i][j]);
+    std::uint64_t table[5];
+    for (int n = 0; n < 5; ++n)
+        table[n] = start.flipTable.upThreshold[n];
+    pcg64_once_insecure engine(42, 54);
+    const std::uint32_t rejectI = 0x10000 % width, rejectJ = 0x10000 % height;
+    std::int64_t changes = 0;
+    for (auto _ : state) {
+        for (int step = 0; step < sites; ++step) {
+            std::uint64_t bits;
+            std::uint32_t pi, pj;
+            do {
+                bits = engine();
+                pi = static_cast<std::uint32_t>(bits & 0xFFFF) * width;
+                pj = static_cast<std::uint32_t>(bits >> 16 & 0xFFFF) * height;
+            } while ((pi & 0xFFFF) < rejectI || (pj & 0xFFFF) < rejectJ);
+            const std::uint32_t i = pi >> 16, j = pj >> 16;
+            const std::uint32_t row = j * width;
+            const std::uint32_t up = (j == 0 ? (height - 1) * width : row - width) + i;
+            const std::uint32_t down = (j + 1 == height ? 0 : row + width) + i;
+            const std::uint32_t left = i == 0 ? row + width - 1 : row + i - 1;
+            const std::uint32_t right = i + 1 == width ? row : row + i + 1;
+            const std::uint32_t n =
+                flatSpins[up] + flatSpins[down] + flatSpins[left] + flatSpins[right];
+            const std::uint8_t s = (bits >> 32) < table[n] ? 1 : 0;
+            changes += s != flatSpins[row + i];
+            flatSpins[row + i] = s;
+        }
+    }
+    benchmark::DoNotOptimize(changes);
+    state.SetItemsProcessed(state.iterations() * sites);
+}
+BENCHMARK(BM_ReferenceLoop)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace ferokin

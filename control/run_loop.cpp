@@ -32,6 +32,7 @@ void startRun(ProgramState& state, GraphicsServices services) {
     }
     rebuildFlipTable(model.flipTable, model.params);
     counters.attemptCount = 0;
+    counters.nextMeasurement = counters.measurementInterval;
     counters.equilibrationState = EquilibrationState::NotReached;
 
     drawRunLayout(services.canvas);

@@ -53,6 +53,7 @@ void shortRun(ferokin::Model& m, std::uint64_t seedingNumber) {
     m.counters.measurementInterval = siteCount(m.lattice) / m.params.measurementsPerMcs;
     m.counters.runAttempts = m.params.runLengthMcs * siteCount(m.lattice);
     m.counters.attemptCount = 0;
+    m.counters.nextMeasurement = m.counters.measurementInterval;
     m.counters.equilibrationState = EquilibrationState::NotReached;
     for (int k = 0; k < 2000 && !updateStep(m, [](int, int) {}); ++k) {
     }

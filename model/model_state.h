@@ -24,7 +24,10 @@ struct RunCounters {
     std::int32_t attemptCount = 0;        // update attempts since the run started
     std::int32_t runAttempts = 0;         // runLengthMcs x L x M: the run ends there
     std::int32_t measurementInterval = 0; // (L x M) / measurementsPerMcs attempts
-    std::int32_t mcsCount = 0;            // attemptCount / (L x M) at the last measurement
+    // attemptCount at the next measurement point, the next multiple of the interval:
+    // a comparison per attempt in place of a remainder.
+    std::int64_t nextMeasurement = 0; // 64 bits: one interval past the last point may not fit 32
+    std::int32_t mcsCount = 0;        // attemptCount / (L x M) at the last measurement
     EquilibrationState equilibrationState = EquilibrationState::NotReached;
     bool clearOnRunStart = false; // clear the statistics when the next run starts
 };

@@ -11,39 +11,42 @@ template <class SpinChanged>
 bool updateStep(Model& model, SpinChanged&& spinChanged) {
     Lattice& lattice = model.lattice;
     RunCounters& counters = model.counters;
-    const int width = lattice.width, height = lattice.height;
-    const std::int32_t sites = width * height;
+    const auto width = static_cast<std::uint32_t>(lattice.width);
+    const auto height = static_cast<std::uint32_t>(lattice.height);
 
-    // u < 1, so the truncated product is a site number 0..N-1; the first index varies
-    // fastest along it.
-    const double u = nextUniform(model.generatorA);
-    const std::int32_t k = static_cast<std::int32_t>(u * static_cast<double>(sites));
-    const int i = k % width + 1;
-    const int j = k / width + 1;
+    // The site from one 32-bit draw: i from its low half, j from its high half, each
+    // exactly uniform; a draw refused for either is replaced whole.
+    std::uint32_t i0 = 0, j0 = 0;
+    for (;;) {
+        const std::uint32_t bits = nextBits(model.generatorA);
+        if (indexFromBits(bits, width, i0) && indexFromBits(bits >> 16, height, j0)) break;
+    }
+    const int i = static_cast<int>(i0) + 1;
+    const int j = static_cast<int>(j0) + 1;
 
     // On a side of 1 the site is its own neighbour both ways along it; that bond's
     // energy is the constant s s = 1, so it must carry no field: the pair counts as
     // one up and one down neighbour, which cancel.
     const std::int32_t upNeighbours =
-        (width == 1
-             ? 1
-             : spin(lattice, nextIndex(i, width), j) + spin(lattice, previousIndex(i, width), j)) +
-        (height == 1
-             ? 1
-             : spin(lattice, i, nextIndex(j, height)) + spin(lattice, i, previousIndex(j, height)));
+        (width == 1 ? 1
+                    : spin(lattice, nextIndex(i, lattice.width), j) +
+                          spin(lattice, previousIndex(i, lattice.width), j)) +
+        (height == 1 ? 1
+                     : spin(lattice, i, nextIndex(j, lattice.height)) +
+                           spin(lattice, i, previousIndex(j, lattice.height)));
 
     // Drawn on every attempt, so that the acceptance stream never depends on the sites.
-    const double v = nextUniform(model.generatorB);
-    // Written as "not above" so that a tie gives 1.
-    const std::int32_t newSpin = v > model.flipTable.upProbability[upNeighbours] ? 0 : 1;
+    const std::uint32_t v = nextBits(model.generatorB);
+    const std::int32_t newSpin = v < model.flipTable.upThreshold[upNeighbours] ? 1 : 0;
     if (newSpin != spin(lattice, i, j)) {
         setSpin(lattice, i, j, newSpin);
         spinChanged(i, j);
     }
 
     ++counters.attemptCount;
-    if (counters.attemptCount % counters.measurementInterval != 0) return false;
-    counters.mcsCount = counters.attemptCount / sites;
+    if (counters.attemptCount != counters.nextMeasurement) return false;
+    counters.nextMeasurement += counters.measurementInterval;
+    counters.mcsCount = counters.attemptCount / siteCount(lattice);
     if (counters.mcsCount == model.params.equilibrationMcs && model.params.equilibrationMcs != 0 &&
         counters.equilibrationState == EquilibrationState::NotReached)
         counters.equilibrationState = EquilibrationState::ClearPending;

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     fillInitialLattice(model.lattice, model.generatorA, 0.5);
     rebuildFlipTable(model.flipTable, model.params);
     model.counters.measurementInterval = siteCount(model.lattice);
+    model.counters.nextMeasurement = model.counters.measurementInterval;
     model.counters.runAttempts = 30 * siteCount(model.lattice);
     while (model.counters.attemptCount < model.counters.runAttempts)
         updateStep(model, [](int, int) {});

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace ferokin {
 namespace {
@@ -65,7 +67,8 @@ TEST(FlipTableTest, WithoutFieldTheTableIsSymmetric) {
 TEST(FlipTableTest, WithoutCouplingAllEntriesAreEqual) {
     const FlipTable table = tableFor(1.7, 0.4, 0);
     for (int n = 0; n <= 4; ++n)
-        EXPECT_EQ(table.upProbability[n], 1.0 / (1.0 + std::exp(-2.0 * 0.4 / 1.7)));
+        EXPECT_EQ(table.upProbability[n], table.upProbability[0]);
+    EXPECT_NEAR(table.upProbability[0], 1.0 / (1.0 + std::exp(-2.0 * 0.4 / 1.7)), 1e-15);
 }
 
 // a = -800 ... 800: the large arguments neither overflow nor become not-a-number.
@@ -107,6 +110,63 @@ TEST(FlipTableTest, ZeroTemperatureGivesTheGroundStateRule) {
             EXPECT_EQ(table.upProbability[n], c.expected[n])
                 << "H = " << c.field << ", J = " << c.coupling << ", n = " << n;
     }
+}
+
+// The thresholds are the probabilities in units of 2^-32, to the nearest: at
+// T = 0.01 the chance 1.9e-174 becomes 0 and the certain entries 2^32; at T = 1000,
+// where the entries differ from 1/2 by 0.002 or less, they still differ from it by
+// the right amounts.
+TEST(FlipTableTest, ThresholdsAreTheProbabilitiesInUnitsOfTwoToTheMinus32) {
+    struct Case {
+        double temperature, field;
+        int coupling;
+    };
+    const Case cases[] = {{0.01, 0.0, 1}, {1000.0, 0.0, 1}, {2.269, 0.0, 1},
+                          {1.5, 0.37, 2}, {0.0, 0.5, 1},    {-3.0, 0.1, 1}};
+    for (const auto& c : cases) {
+        const FlipTable table = tableFor(c.temperature, c.field, c.coupling);
+        for (int n = 0; n <= 4; ++n) {
+            const double scaled = std::ldexp(table.upProbability[n], 32);
+            EXPECT_LE(std::fabs(static_cast<double>(table.upThreshold[n]) - scaled), 0.5 + 1e-6)
+                << "T = " << c.temperature << ", n = " << n;
+        }
+    }
+    const FlipTable cold = tableFor(0.01, 0.0, 1);
+    const std::uint64_t expectedCold[5] = {0, 0, thresholdScale / 2, thresholdScale,
+                                           thresholdScale};
+    for (int n = 0; n <= 4; ++n)
+        EXPECT_EQ(cold.upThreshold[n], expectedCold[n]) << n;
+    const FlipTable hot = tableFor(1000.0, 0.0, 1);
+    EXPECT_EQ(hot.upThreshold[0], std::uint64_t{2138893759}); // 2^32 x 0.4980000107
+    EXPECT_EQ(hot.upThreshold[1], std::uint64_t{2143188686}); // 2^32 x 0.4990000013
+}
+
+// Without a field the thresholds are exactly symmetric, as the up-down symmetry of the
+// model is: a rounding that broke it would give the magnetization a bias.
+TEST(FlipTableTest, ZeroFieldThresholdsAreExactlySymmetric) {
+    for (const double temperature : {0.01, 0.5, 1.0, 2.269, 3.7, 1000.0, -2.0})
+        for (const int coupling : {1, 2, -1}) {
+            const FlipTable table = tableFor(temperature, 0.0, coupling);
+            for (int n = 0; n <= 4; ++n)
+                EXPECT_EQ(table.upThreshold[n] + table.upThreshold[4 - n], thresholdScale)
+                    << "T = " << temperature << ", J = " << coupling << ", n = " << n;
+        }
+}
+
+// The exponential the table is built from agrees with the platform's to within a few
+// units in the last place over all the arguments a table meets, down to underflow.
+TEST(FlipTableTest, PortableExponentialMatchesThePlatformsToTheLastBits) {
+    for (double x = -750.0; x <= 0.0; x += 0.0137) {
+        const double expected = std::exp(x);
+        const double got = portableExp(x);
+        if (expected < 1e-300) {
+            EXPECT_NEAR(got, expected, 1e-307) << x;
+            continue;
+        }
+        EXPECT_NEAR(got / expected, 1.0, 4e-16) << x;
+    }
+    EXPECT_EQ(portableExp(0.0), 1.0);
+    EXPECT_EQ(portableExp(-std::numeric_limits<double>::infinity()), 0.0);
 }
 
 } // namespace

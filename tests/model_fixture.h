@@ -3,6 +3,8 @@
 // driving the update step directly, as a run would between its measurement steps.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "model/flip_table.h"
@@ -32,10 +34,13 @@ class ModelFixture : public ::testing::Test {
         model.params.coupling2 = 2 * coupling;
         rebuildFlipTable(model.flipTable, model.params);
     }
+    // A table of chosen probabilities, each a multiple of 2^-32.
     void setTable(double p0, double p1, double p2, double p3, double p4) {
         const double entries[5] = {p0, p1, p2, p3, p4};
-        for (int n = 0; n <= 4; ++n)
+        for (int n = 0; n <= 4; ++n) {
             model.flipTable.upProbability[n] = entries[n];
+            model.flipTable.upThreshold[n] = static_cast<std::uint64_t>(std::ldexp(entries[n], 32));
+        }
     }
 
     // The counters as a run start leaves them.
@@ -46,6 +51,7 @@ class ModelFixture : public ::testing::Test {
         model.counters.runAttempts = runLengthMcs * sites;
         model.counters.measurementInterval = sites / measurementsPerMcs;
         model.counters.attemptCount = 0;
+        model.counters.nextMeasurement = model.counters.measurementInterval;
         model.counters.equilibrationState = EquilibrationState::NotReached;
     }
 

@@ -11,18 +11,17 @@
 namespace ferokin {
 namespace {
 
-// The draw is the top 53 bits of the output over 2^53: the largest output stays
-// below 1, and the low bits that a double cannot hold are dropped, not rounded up.
+// The draw is the 32-bit output over 2^32: the largest output stays below 1.
 TEST(RandomGeneratorTest, OutputsMapOntoTheUnitIntervalWithoutReachingOne) {
     struct Case {
-        std::uint64_t output;
+        std::uint32_t output;
         double expected;
     };
     const Case cases[] = {
         {0, 0.0},
-        {2047, 0.0},
-        {std::uint64_t{1} << 63, 0.5},
-        {~std::uint64_t{0}, 1.0 - 0x1.0p-53},
+        {1, 0x1.0p-32},
+        {std::uint32_t{1} << 31, 0.5},
+        {~std::uint32_t{0}, 1.0 - 0x1.0p-32},
     };
     RandomGenerator g;
     for (const auto& c : cases) {
@@ -31,16 +30,16 @@ TEST(RandomGeneratorTest, OutputsMapOntoTheUnitIntervalWithoutReachingOne) {
     }
 }
 
-// Every draw is a whole multiple of 2^-53 and the last of those 53 bits is as often
-// 1 as 0: a generator that filled only 32 bits would leave it 0.
-TEST(RandomGeneratorTest, DrawsCarryFiftyThreeRandomBits) {
+// Every draw is a whole multiple of 2^-32 and the last of those 32 bits is as often
+// 1 as 0: a scaling that dropped low bits would leave it 0.
+TEST(RandomGeneratorTest, DrawsCarryThirtyTwoRandomBits) {
     RandomGenerator a, b;
     seedGenerators(a, b, 123456, 0);
     constexpr int draws = 40000;
     int odd = 0;
     bool whole = true;
     for (int k = 0; k < draws; ++k) {
-        const double scaled = std::ldexp(nextUniform(a), 53);
+        const double scaled = std::ldexp(nextUniform(a), 32);
         whole = whole && scaled == std::floor(scaled);
         odd += std::fmod(scaled, 2.0) == 1.0;
     }
@@ -56,8 +55,8 @@ TEST(RandomGeneratorTest, SeedingGivesTheSameStreamsOnEveryMachine) {
         double firstA, firstB;
     };
     const Case cases[] = {
-        {0, 0, 0.16524908200296118, 0.69506754306225915},
-        {8639999, 5, 0.12959506449200453, 0.99975846883453501},
+        {0, 0, 0.57013156940229237, 0.73413375881500542},
+        {8639999, 5, 0.16350641776807606, 0.26415126794017851},
     };
     for (const auto& c : cases) {
         RandomGenerator a, b;

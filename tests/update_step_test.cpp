@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "model_fixture.h"
@@ -20,25 +21,65 @@ void expectCellColour(const MemoryScreen& screen, int i, int j, int colour) {
             EXPECT_EQ(screen.pixel(x, y), colour) << "cell " << i << "," << j;
 }
 
-// Site number k = trunc(u N) runs along the first index: on a 5 x 3 lattice k = 0 is
-// (1, 1), k = 4 is (5, 1), k = 5 is (1, 2) and k = 14 is (5, 3).
-TEST_F(UpdateStepTest, SiteNumberMapsToColumnAndRow) {
+// The site's first index comes from the low half of the 32-bit draw, the second from
+// the high half: the half times the side, over 2^16.
+TEST_F(UpdateStepTest, SiteComesFromTheTwoHalvesOfTheDraw) {
     struct Case {
-        int k, i, j;
+        std::uint32_t bits;
+        int i, j;
     };
-    const Case cases[] = {{0, 1, 1}, {4, 5, 1}, {5, 1, 2}, {14, 5, 3}};
+    const Case cases[] = {
+        {0x0001'0001, 1, 1}, {0x0001'FFFF, 5, 1}, {0x5556'0001, 1, 2},
+        {0xFFFF'FFFF, 5, 3}, {0xAAAA'3334, 2, 2}, // 0x3334 x 5 and 0xAAAA x 3 just past 2^16
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.k);
+        SCOPED_TRACE(testing::Message() << std::hex << c.bits);
         setUniformLattice(5, 3, 0);
         setTable(1.0, 1.0, 1.0, 1.0, 1.0);
         startCounting(1);
-        screen.setVideoMode();
-        setNextDraw(model.generatorA, (c.k + 0.5) / 15.0);
+        setNextOutput(model.generatorA, c.bits);
         const UpdateResult result = updateStep(model);
         EXPECT_EQ(upSpins(), 1);
-        EXPECT_EQ(spin(model.lattice, c.i, c.j), 1);
         EXPECT_EQ(result.changedI, c.i);
         EXPECT_EQ(result.changedJ, c.j);
+    }
+}
+
+// A draw with a half that would favour some sites is refused whole, and the next word
+// of the site stream chooses; the acceptance stream is drawn once all the same.
+TEST_F(UpdateStepTest, ARefusedSiteDrawIsReplacedByTheNextWord) {
+    setUniformLattice(5, 3, 0);
+    setTable(1.0, 1.0, 1.0, 1.0, 1.0);
+    startCounting(1);
+    setNextOutput(model.generatorA, 0x8000'0000); // low half 0: refused for a side of 5
+    RandomGenerator following = model.generatorA;
+    nextBits(following);
+    const std::uint32_t next = nextBits(following);
+    std::uint32_t i0 = 0, j0 = 0;
+    ASSERT_TRUE(indexFromBits(next, 5, i0) && indexFromBits(next >> 16, 3, j0));
+    RandomGenerator acceptance = model.generatorB;
+    nextBits(acceptance);
+    const UpdateResult result = updateStep(model);
+    EXPECT_EQ(result.changedI, static_cast<int>(i0) + 1);
+    EXPECT_EQ(result.changedJ, static_cast<int>(j0) + 1);
+    EXPECT_EQ(nextBits(model.generatorA), nextBits(following));
+    EXPECT_EQ(nextBits(model.generatorB), nextBits(acceptance));
+}
+
+// Over every 16-bit half and every side the program allows, each index is given by
+// exactly as many accepted halves: the choice is exactly uniform, not nearly.
+TEST(SiteChoiceTest, EveryIndexOfEverySideIsEquallyLikely) {
+    for (std::uint32_t side = 1; side <= maxLatticeSide; ++side) {
+        std::vector<int> count(side, 0);
+        for (std::uint32_t half = 0; half <= 0xFFFF; ++half) {
+            std::uint32_t index = side;
+            if (!indexFromBits(half, side, index)) continue;
+            ASSERT_LT(index, side);
+            ++count[index];
+        }
+        for (std::uint32_t k = 0; k < side; ++k)
+            ASSERT_EQ(count[k], static_cast<int>(0x10000 / side))
+                << "side " << side << ", index " << k;
     }
 }
 
@@ -67,25 +108,26 @@ TEST_F(UpdateStepTest, SitesAreChosenUniformly) {
     EXPECT_LT(chiSquare, 40.0); // 14 degrees of freedom: far in the tail
 }
 
-// The new spin is 1 unless v is above the entry: a tie gives 1, and an entry of 0.0
-// still gives 1 when v is exactly 0.
-TEST_F(UpdateStepTest, TieBetweenDrawAndEntryGivesSpinUp) {
+// The new spin is 1 when the acceptance draw is below the threshold: a threshold of
+// 0 never gives 1, one of 2^32 always does.
+TEST_F(UpdateStepTest, SpinComesUpWhenTheDrawIsBelowTheThreshold) {
     struct Case {
-        double draw, entry;
+        std::uint32_t draw;
+        std::uint64_t threshold;
         int expected;
     };
     const Case cases[] = {
-        {0.375, 0.375, 1},
-        {0.375, std::nextafter(0.375, 0.0), 0},
-        {0.0, 0.0, 1},
+        {0x6000'0000, 0x6000'0001, 1},    {0x6000'0000, 0x6000'0000, 0},        {0, 0, 0},
+        {0xFFFF'FFFF, thresholdScale, 1}, {0xFFFF'FFFF, thresholdScale - 1, 0},
     };
     for (const auto& c : cases) {
         setUniformLattice(4, 4, 0);
-        setTable(c.entry, c.entry, c.entry, c.entry, c.entry);
+        for (auto& entry : model.flipTable.upThreshold)
+            entry = c.threshold;
         startCounting(1);
-        setNextDraw(model.generatorB, c.draw);
+        setNextOutput(model.generatorB, c.draw);
         updateStep(model);
-        EXPECT_EQ(upSpins(), c.expected) << "draw " << c.draw << ", entry " << c.entry;
+        EXPECT_EQ(upSpins(), c.expected) << "draw " << c.draw << ", threshold " << c.threshold;
     }
 }
 
@@ -110,7 +152,7 @@ TEST_F(UpdateStepTest, ASiteIsNoFieldOnItselfAlongASideOfOne) {
             table[used] = 1.0;
             setTable(table[0], table[1], table[2], table[3], table[4]);
             startCounting(1);
-            setNextDraw(model.generatorB, 0.5); // a draw that is neither 0 nor 1
+            setNextOutput(model.generatorB, 0x8000'0000); // a draw that is neither 0 nor 1
             updateStep(model);
             // The updated site comes up exactly when the entry used says 1.
             const int others = (c.width * c.height - 1) * c.start;
@@ -123,23 +165,22 @@ TEST_F(UpdateStepTest, ASiteIsNoFieldOnItselfAlongASideOfOne) {
 // otherwise down, gives n = 1 at the site, including across both wraps.
 TEST_F(UpdateStepTest, CountsTheFourPeriodicNeighbours) {
     const int width = 5, height = 3;
-    const int site = 0; // (1, 1): all four neighbours lie across a wrap or beside it
+    // (1, 1): all four neighbours lie across a wrap or beside it.
     const int neighbours[][2] = {{2, 1}, {5, 1}, {1, 2}, {1, 3}};
-    const double siteDraw = (site + 0.5) / 15.0;
     for (const auto& nb : neighbours) {
         setUniformLattice(width, height, 0);
         setSpin(model.lattice, nb[0], nb[1], 1);
         setTable(0.0, 1.0, 0.0, 0.0, 0.0); // up only when exactly one neighbour is up
         startCounting(1);
-        setNextDraw(model.generatorA, siteDraw);
-        setNextDraw(model.generatorB, 0.5);
+        setNextSite(model.generatorA, width, height, 1, 1);
+        setNextOutput(model.generatorB, 0x8000'0000);
         updateStep(model);
         EXPECT_EQ(spin(model.lattice, 1, 1), 1) << "neighbour " << nb[0] << "," << nb[1];
     }
     // A site that is not a neighbour leaves n at 0.
     setUniformLattice(width, height, 0);
     setSpin(model.lattice, 2, 2, 1);
-    setNextDraw(model.generatorA, siteDraw);
+    setNextSite(model.generatorA, width, height, 1, 1);
     updateStep(model);
     EXPECT_EQ(spin(model.lattice, 1, 1), 0);
 }
@@ -168,7 +209,7 @@ TEST_F(UpdateStepTest, ChangedSpinIsReportedAndItsCellRedrawn) {
     const RandomGenerator startA = model.generatorA;
 
     setTable(1.0, 1.0, 1.0, 1.0, 1.0);
-    setNextDraw(model.generatorB, 0.5);
+    setNextOutput(model.generatorB, 0x8000'0000);
     const UpdateResult up = updateStep(model);
     ASSERT_EQ(upSpins(), 1);
     const int i = up.changedI, j = up.changedJ;
@@ -180,7 +221,7 @@ TEST_F(UpdateStepTest, ChangedSpinIsReportedAndItsCellRedrawn) {
 
     setTable(0.0, 0.0, 0.0, 0.0, 0.0);
     model.generatorA = startA; // the same site again
-    setNextDraw(model.generatorB, 0.5);
+    setNextOutput(model.generatorB, 0x8000'0000);
     const UpdateResult down = updateStep(model);
     EXPECT_EQ(upSpins(), 0);
     EXPECT_EQ(down.changedI, i);

@@ -34,6 +34,7 @@ void prepare() {
     model.counters.runAttempts = 2000000000;
     model.counters.measurementInterval = sites;
     model.counters.attemptCount = 0;
+    model.counters.nextMeasurement = sites;
 }
 
 } // namespace
@@ -51,7 +52,10 @@ int main(int argc, char** argv) {
                 model, [](int i, int j) { ferokin::drawCell(canvas, model.lattice, i, j); });
         }
         attempts += sites;
-        if (model.counters.attemptCount > 1000000000) model.counters.attemptCount = 0;
+        if (model.counters.attemptCount > 1000000000) {
+            model.counters.attemptCount = 0;
+            model.counters.nextMeasurement = sites;
+        }
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     } while (elapsed < seconds);
     std::printf("%.2f\n", static_cast<double>(attempts) / elapsed / 1e6);
