@@ -8,6 +8,13 @@
 
 namespace ferokin {
 
+// The status row of the last measurement, kept until it is drawn.
+struct ShownMeasurement {
+    std::int32_t mcsCount = 0;
+    std::int32_t measurementCount = 0; // before that measurement's sample
+    double magnetization = 0.0;
+};
+
 struct ProgramState {
     Model model;
     MagHistory history;
@@ -16,6 +23,7 @@ struct ProgramState {
     ParameterFile parameterFile;
     TraceFile traceFile;
     RunPace pace;
+    ShownMeasurement shownMeasurement;
     bool runInProgress = false; // between a run's start and its record
 };
 

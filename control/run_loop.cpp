@@ -51,15 +51,32 @@ void leaveBatchMode(ModelParams& params) {
 
 } // namespace
 
+namespace {
+
+// The measurement's status row, its bar and the lattice as it is now.
+void showMeasurement(ProgramState& state, Canvas& canvas) {
+    syncLatticeView(canvas, state.model.lattice);
+    const ShownMeasurement& shown = state.shownMeasurement;
+    drawNumericLabel(canvas, labels::mcsCount, shown.mcsCount);
+    drawNumericLabel(canvas, labels::measurementCount, shown.measurementCount);
+    drawNumericLabel(canvas, labels::magnetization, shown.magnetization);
+    drawMagnetizationBar(canvas, shown.magnetization);
+}
+
+} // namespace
+
 MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices services) {
     Model& model = state.model;
     RunCounters& counters = model.counters;
-    drawNumericLabel(services.canvas, labels::mcsCount, counters.mcsCount);
-    // The count before this measurement's sample is added.
-    drawNumericLabel(services.canvas, labels::measurementCount, model.statistics.measurementCount);
     model.observables.magnetization = measureMagnetization(model.lattice);
-    drawNumericLabel(services.canvas, labels::magnetization, model.observables.magnetization);
-    drawMagnetizationBar(services.canvas, model.observables.magnetization);
+    // The count before this measurement's sample is added.
+    state.shownMeasurement = {counters.mcsCount, model.statistics.measurementCount,
+                              model.observables.magnetization};
+    // A batch run draws what it measured only for the frames the platform shows: at
+    // thousands of measurements a second, the drawing would cost more than the
+    // attempts on a small lattice.
+    if (!isBatchMode(model.params) || services.platform.frameDue())
+        showMeasurement(state, services.canvas);
     addToHistogram(state.histogram, model.observables.magnetization, services.canvas);
 
     if (counters.equilibrationState == EquilibrationState::ClearPending) {
@@ -112,17 +129,14 @@ MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices service
 
 namespace {
 
-// The attempts, each with its changed cell drawn, up to the next measurement point
-// (true) or the end of the run (false). A function of its own, out of line, so that
-// the attempt has the registers to itself: inlined with the measurement step, or
-// into the program, the compiler parks a generator's state on the stack. Nothing in
-// it waits, so the browser build leaves it uninstrumented.
-[[gnu::noinline]] bool attemptsToMeasurement(Model& model, Canvas& canvas) {
-    const auto drawChangedCell = [&canvas, &model](int i, int j) {
-        drawCell(canvas, model.lattice, i, j);
-    };
+// The attempts up to the next measurement point (true) or the end of the run
+// (false). A function of its own, out of line, so that the attempt has the
+// registers to itself: inlined with the measurement step, or into the program, the
+// compiler parks a generator's state on the stack. Nothing in it waits, so the
+// browser build leaves it uninstrumented.
+[[gnu::noinline]] bool attemptsToMeasurement(Model& model) {
     do {
-        if (updateStep(model, drawChangedCell)) return true;
+        if (updateStep(model, SpinsOnly{})) return true;
     } while (model.counters.attemptCount < model.counters.runAttempts);
     return false;
 }
@@ -131,13 +145,15 @@ namespace {
 
 void runLoop(ProgramState& state, GraphicsServices services) {
     Model& model = state.model;
-    while (attemptsToMeasurement(model, services.canvas)) {
+    while (attemptsToMeasurement(model)) {
         const MeasurementOutcome outcome = measurementStep(state, services);
-        if (outcome == MeasurementOutcome::EndOfRun) return;
+        if (outcome == MeasurementOutcome::EndOfRun) break;
         if (outcome == MeasurementOutcome::LoopTest &&
             model.counters.attemptCount >= model.counters.runAttempts)
-            return;
+            break;
     }
+    // The last measurement and the attempts after it, whatever the platform showed.
+    showMeasurement(state, services.canvas);
 }
 
 bool recordRun(ProgramState& state, std::string& error) {

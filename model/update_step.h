@@ -1,12 +1,21 @@
 #pragma once
+#include <type_traits>
+
 #include "model/model_state.h"
 
 namespace ferokin {
 
+// For updateStep: no call for a changed spin. The new value is stored without a test,
+// and whoever shows the lattice compares it with the screen later (the run loop at
+// each measurement point): drawing a square at a random place of the screen, with a
+// branch the processor cannot predict before it, costs more than the attempt.
+struct SpinsOnly {
+    void operator()(int, int) const {}
+};
+
 // One heat-bath update attempt at a random site, then the measurement-point test;
 // true at a measurement point. `spinChanged(i, j)` is called when the spin at (i, j)
-// took a new value. The run loop draws the cell there: inside the attempt, where
-// the compiler still holds the generators' states in registers, not after it.
+// took a new value, unless it is SpinsOnly.
 template <class SpinChanged>
 bool updateStep(Model& model, SpinChanged&& spinChanged) {
     Lattice& lattice = model.lattice;
@@ -38,7 +47,9 @@ bool updateStep(Model& model, SpinChanged&& spinChanged) {
     // Drawn on every attempt, so that the acceptance stream never depends on the sites.
     const std::uint32_t v = nextBits(model.generatorB);
     const std::int32_t newSpin = v < model.flipTable.upThreshold[upNeighbours] ? 1 : 0;
-    if (newSpin != spin(lattice, i, j)) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<SpinChanged>, SpinsOnly>) {
+        setSpin(lattice, i, j, newSpin);
+    } else if (newSpin != spin(lattice, i, j)) {
         setSpin(lattice, i, j, newSpin);
         spinChanged(i, j);
     }

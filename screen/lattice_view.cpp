@@ -12,4 +12,14 @@ void drawLattice(Canvas& canvas, const Lattice& lattice) {
                          4 * lattice.height + 12);
 }
 
+void syncLatticeView(Canvas& canvas, const Lattice& lattice) {
+    // Row by row of the screen, where the pixels read lie close together.
+    for (int j = 1; j <= lattice.height; ++j)
+        for (int i = 1; i <= lattice.width; ++i) {
+            const auto shown = static_cast<Colour>(canvas.pixel(225 + 4 * i, 6 + 4 * j));
+            if (shown != (spin(lattice, i, j) == 1 ? Colour::LightRed : Colour::Black))
+                drawCell(canvas, lattice, i, j);
+        }
+}
+
 } // namespace ferokin

@@ -14,4 +14,10 @@ inline void drawCell(Canvas& canvas, const Lattice& lattice, int i, int j) {
 // Every cell, then the white frame (225, 6)-(4L + 231, 4M + 12).
 void drawLattice(Canvas& canvas, const Lattice& lattice);
 
+// Draws the cells whose square does not show their spin: the screen is its own record
+// of what it shows, so whatever happened to the lattice (or the screen) since, one
+// pass over the cells brings the view up to date. The run loop calls it at every
+// measurement point and at the end of a run, in place of a drawing per changed spin.
+void syncLatticeView(Canvas& canvas, const Lattice& lattice);
+
 } // namespace ferokin

@@ -44,6 +44,9 @@ class Platform {
     // empty poll. A backend that never delivers such keys keeps the default.
     virtual bool scanCodeFollows() const { return false; }
     virtual ClockTime readClock() = 0;
+    // True when the next poll or wait may show the canvas: a batch run draws its
+    // measurements only then. A backend that shows every change keeps the default.
+    virtual bool frameDue() { return true; }
     // Sleeps until a key or a quit request arrives or a short while has passed;
     // returns at once when a key or a quit request is already waiting. Loops that
     // wait for a key call it after every empty poll, so that waiting never spins a

@@ -14,6 +14,7 @@ class HeadlessPlatform final : public Platform {
     void restoreVideoMode() override {}
     int pollKey() override { return 0; }
     ClockTime readClock() override;
+    bool frameDue() override { return false; } // nothing is ever shown
     // No key can come: it returns at once, and a loop waiting for a key sees the
     // quit request instead.
     void waitForInput() override { waitedForInput_ = true; }

@@ -50,8 +50,12 @@ SdlPresenter::Nanoseconds SdlPresenter::untilDue() const {
                                              lastPresent_ + frameInterval_ - Clock::now()));
 }
 
+bool SdlPresenter::frameDue() const {
+    return Clock::now() - lastPresent_ >= frameInterval_;
+}
+
 void SdlPresenter::presentIfDue() {
-    if (pending() && Clock::now() - lastPresent_ >= frameInterval_) present();
+    if (pending() && frameDue()) present();
 }
 
 void SdlPresenter::present() {

@@ -23,6 +23,9 @@ class SdlPresenter {
     void present();
     // Presents the canvas when it changed and the frame time since the last one is up.
     void presentIfDue();
+    // True when the frame interval has passed: the next presentIfDue shows what has
+    // changed by then.
+    bool frameDue() const;
     // Time until a waiting frame may go out; negative when none is waiting.
     Nanoseconds untilDue() const;
 

@@ -172,6 +172,10 @@ bool SdlWindow::scanCodeFollows() const {
     return impl_->input.scanCodeFollows();
 }
 
+bool SdlWindow::frameDue() {
+    return impl_->presenter.frameDue();
+}
+
 ClockTime SdlWindow::readClock() {
     return readRealClock();
 }

@@ -29,6 +29,7 @@ class SdlWindow final : public Platform {
     int pollKey() override;
     bool scanCodeFollows() const override;
     ClockTime readClock() override;
+    bool frameDue() override;
     void waitForInput() override;
     void waitForClockTick() override;
     bool quitRequested() override;

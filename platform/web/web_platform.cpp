@@ -161,6 +161,11 @@ void WebPlatform::askForFrameIfChanged() {
     requestFrame();
 }
 
+bool WebPlatform::frameDue() {
+    // The page draws the canvas only while the program sleeps, at the next yield.
+    return emscripten_get_now() - heldSince_ >= longestSliceMs;
+}
+
 void WebPlatform::yieldIfDue() {
     if (emscripten_get_now() - heldSince_ < longestSliceMs) return;
     sleepUntilNextFrame();

@@ -28,6 +28,7 @@ class WebPlatform final : public Platform {
     int pollKey() override;
     bool scanCodeFollows() const override { return scanCodeFollows_; }
     ClockTime readClock() override;
+    bool frameDue() override;
     void waitForInput() override;
     void waitForClockTick() override;
     bool quitRequested() override { return quitRequested_; }
