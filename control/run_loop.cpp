@@ -92,6 +92,9 @@ MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices service
     // one measurement per hundredth of a second.
     if (!isBatchMode(model.params)) paceMeasurement(state.pace, services.platform);
     seedFromClock(model, services.platform);
+    // A flush point for the records of the runs before, so that none waits long for
+    // the disk; a failed flush ends the run, and its record reports the failure.
+    if (!flushTraceFileIfDue(state.traceFile)) return MeasurementOutcome::EndOfRun;
 
     const int key = pollWholeKey(services.platform);
     if (services.platform.quitRequested()) {

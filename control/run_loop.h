@@ -18,20 +18,21 @@ enum class MeasurementOutcome {
     LoopTest,
 };
 
-// Status row, bar, histogram, sample, the pace (menu runs only), reseeding and at
-// most one key.
+// Status row, bar, histogram, sample, the pace (menu runs only), reseeding, a flush
+// point of trace.out and at most one key.
 MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices services);
 
 // Repeats update attempts and measurement steps until the run ends, by its length,
 // by a key or by a quit request.
 void runLoop(ProgramState& state, GraphicsServices services);
 
-// The run's summary and its record in trace.out, on the disk. False, with the reason
-// in `error`, when the record could not be written.
+// The run's summary and its record in trace.out, on the disk at once or at the next
+// flush point. False, with the reason in `error`, when the record could not be
+// written or an earlier flush failed.
 bool recordRun(ProgramState& state, std::string& error);
 
-// The summary, its record in trace.out (flushed) and the error bar. False, with the
-// reason in `error`, when the record could not be written.
+// The summary, its record in trace.out and the error bar. False, with the reason in
+// `error`, when the record could not be written or an earlier flush failed.
 bool endRun(ProgramState& state, GraphicsServices services, std::string& error);
 
 } // namespace ferokin

@@ -17,25 +17,31 @@
 namespace ferokin {
 namespace {
 
-void closeFiles(ProgramState& state) {
-    closeTraceFile(state.traceFile);
+// False, with the reason, when the last records of trace.out could not be flushed.
+bool closeFiles(ProgramState& state, std::string& error) {
+    const bool flushed = closeTraceFile(state.traceFile, error);
     closeParameterFile(state.parameterFile);
-}
-
-// The orderly end: files closed, the screen given back, no message.
-int shutdown(ProgramState& state, GraphicsServices services) {
-    closeFiles(state);
-    services.platform.restoreVideoMode();
-    return 0;
+    return flushed;
 }
 
 // An error ends the program with one message, after the screen has been given back
 // so that the message can be read; records already written stay in trace.out.
 int stopWithError(ProgramState& state, GraphicsServices services, const std::string& message) {
-    closeFiles(state);
+    std::string closeError;
+    const bool closed = closeFiles(state, closeError);
     services.platform.restoreVideoMode();
     std::fprintf(stderr, "ferokin: %s\n", message.c_str());
+    if (!closed) std::fprintf(stderr, "ferokin: %s\n", closeError.c_str());
     return 1;
+}
+
+// The orderly end: files closed, the screen given back, no message unless the last
+// records could not be flushed.
+int shutdown(ProgramState& state, GraphicsServices services) {
+    std::string error;
+    if (!closeFiles(state, error)) return stopWithError(state, services, error);
+    services.platform.restoreVideoMode();
+    return 0;
 }
 
 // The display went away: the platform ends the program as soon as this returns, so
@@ -52,7 +58,7 @@ void keepTheRunOnLostDisplay(ProgramState& state) {
     } else {
         std::fputs("ferokin: the display went away\n", stderr);
     }
-    closeFiles(state);
+    if (!closeFiles(state, error)) std::fprintf(stderr, "ferokin: %s\n", error.c_str());
 }
 
 enum class AfterRuns { Menu, Shutdown, Error };
@@ -68,7 +74,10 @@ AfterRuns runAndContinue(ProgramState& state, GraphicsServices services, std::st
         state.runInProgress = false;
         if (!endRun(state, services, error)) return AfterRuns::Error;
         if (services.platform.quitRequested()) return AfterRuns::Shutdown;
-        if (!isBatchMode(params)) return AfterRuns::Menu;
+        // The menu waits for a person, and passes no flush point: the record goes to
+        // the disk before it.
+        if (!isBatchMode(params))
+            return flushTraceFile(state.traceFile, error) ? AfterRuns::Menu : AfterRuns::Error;
         switch (readBatchLine(state.parameterFile, state.model, error)) {
         case BatchLine::Failed:
             return AfterRuns::Error;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace ferokin {
 
@@ -81,7 +82,35 @@ bool replaceWithFirstRecord(TraceFile& trace, const char* line, std::string& err
     return true;
 }
 
+// The records written since the last flush, on to the disk. A failure closes the
+// file: what the kernel held may be lost, and no later record may pretend otherwise.
+bool flushNow(TraceFile& trace, std::chrono::steady_clock::time_point now, std::string& error) {
+    if (::fdatasync(trace.fd) != 0) {
+        error = failure("cannot flush the records to the disk; the last of them may be lost "
+                        "if the machine stops");
+        ::close(trace.fd);
+        trace.fd = -1;
+        trace.unflushed = false;
+        return false;
+    }
+    trace.lastFlush = now;
+    trace.unflushed = false;
+    return true;
+}
+
+// A failed flush at a flush point, handed out once.
+bool takeFailure(TraceFile& trace, std::string& error) {
+    if (trace.failure.empty()) return false;
+    error = std::move(trace.failure);
+    trace.failure.clear();
+    return true;
+}
+
 } // namespace
+
+std::chrono::steady_clock::time_point readSteadyClock() {
+    return std::chrono::steady_clock::now();
+}
 
 bool openTraceFile(TraceFile& trace, const char* path, std::string& error) {
     // Not emptied on opening: an execution that writes no record leaves the old file.
@@ -113,6 +142,8 @@ bool openTraceFile(TraceFile& trace, const char* path, std::string& error) {
     trace.target = ::realpath(path, resolved) ? resolved : path;
     trace.fd = fd;
     trace.committedSize = 0;
+    trace.unflushed = false;
+    trace.failure.clear();
     return true;
 }
 
@@ -128,20 +159,43 @@ bool writeTraceRecord(TraceFile& trace, const RunSummary& summary, std::string& 
         }
         return true;
     }
-    if (trace.committedSize == 0) return replaceWithFirstRecord(trace, line, error);
+    if (takeFailure(trace, error)) return false;
+    const auto now = trace.clock();
+    if (trace.committedSize == 0) {
+        if (!replaceWithFirstRecord(trace, line, error)) return false;
+        trace.lastFlush = now;
+        return true;
+    }
+    const bool flushDue = now - trace.lastFlush >= traceFlushInterval;
     if (!writeAll(trace.fd, line, traceRecordLength + 1, trace.committedSize) ||
-        ::fdatasync(trace.fd) != 0) {
+        (flushDue && ::fdatasync(trace.fd) != 0)) {
         error = failure("cannot write the record of the run; the file keeps the records before it");
         (void)::ftruncate(trace.fd, trace.committedSize);
         return false;
     }
     trace.committedSize += traceRecordLength + 1;
+    if (flushDue) trace.lastFlush = now;
+    trace.unflushed = !flushDue;
     return true;
 }
 
-void closeTraceFile(TraceFile& trace) {
+bool flushTraceFileIfDue(TraceFile& trace) {
+    if (!trace.failure.empty()) return false;
+    if (!trace.unflushed) return true;
+    const auto now = trace.clock();
+    return now - trace.lastFlush < traceFlushInterval || flushNow(trace, now, trace.failure);
+}
+
+bool flushTraceFile(TraceFile& trace, std::string& error) {
+    if (takeFailure(trace, error)) return false;
+    return !trace.unflushed || flushNow(trace, trace.clock(), error);
+}
+
+bool closeTraceFile(TraceFile& trace, std::string& error) {
+    const bool flushed = flushTraceFile(trace, error);
     if (trace.fd >= 0) ::close(trace.fd);
     trace.fd = -1;
+    return flushed;
 }
 
 } // namespace ferokin

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The performance report: the benchmarks of bench/, the real binary's batch-mode
-# rate against the engine (bench/batch_rate.sh), and the real binary under Xvfb
+# rate against the engine (bench/batch_rate.sh), what flushing trace.out to the disk
+# costs a scan of short runs (bench/trace_flush.sh), and the real binary under Xvfb
 # (CPU share idle in the menu, CPU share and measurements per second during a run
 # started from the menu on 100 x 100 with one measurement per MCS, time from start
 # to the first complete frame).
@@ -38,6 +39,10 @@ echo "== benchmarks"
 echo
 echo "== batch mode against the engine"
 "$top/bench/batch_rate.sh" "$build" 5
+
+echo
+echo "== short runs, trace.out on the disk against in memory"
+"$top/bench/trace_flush.sh" "$build" 7
 
 printf '100 100\n1\n0.0\n2.269 0.0\n25000 0 1\nMAN\n' >"$work/ferokin.inp"
 cd "$work"

@@ -3,6 +3,7 @@
 // and on chosen pixels.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -250,6 +251,71 @@ TEST_F(ProgramFlow, TraceFileIsReplacedByTheFirstRecordAndKeptWithoutOne) {
     EXPECT_EQ(runHere(), 0);
     const std::string content = readFile(dir.file("trace.out"));
     EXPECT_EQ(content.size(), 64u) << content;
+}
+
+// The records of trace.out reach the disk in groups; the tests move its clock.
+class TraceFlushes : public ProgramFlow {
+  protected:
+    void SetUp() override {
+        ManualClock::now = {};
+        state->traceFile.clock = ManualClock::read;
+    }
+    static void setClock(std::chrono::milliseconds sinceStart) {
+        ManualClock::now = std::chrono::steady_clock::time_point{} + sinceStart;
+    }
+    long long recordsWritten() const {
+        return state->traceFile.committedSize / (traceRecordLength + 1);
+    }
+};
+
+// A run's measurements flush the records of the runs before once the last flush is
+// old enough. The first record is flushed at 0 ms, the second written at 50 ms.
+TEST_F(TraceFlushes, AMeasurementFlushesTheRecordsOnceTheirDeadlineHasPassed) {
+    std::vector<bool> waitingInThirdRun; // at each of its measurements
+    screen->onPoll = [&] {
+        if (recordsWritten() == 1) setClock(std::chrono::milliseconds(50));
+        if (recordsWritten() != 2) return;
+        waitingInThirdRun.push_back(state->traceFile.unflushed);
+        setClock(traceFlushInterval);
+    };
+    EXPECT_EQ(run(header("3 0 1", "AUT") + "2.2 0 3 0\n2.4 0 3 0\n-1 0 0 0\n"), 0) << errors;
+    EXPECT_EQ(records().size(), 3u);
+    EXPECT_EQ(waitingInThirdRun, (std::vector<bool>{true, false, false}));
+}
+
+// A flush that fails at a measurement ends the run and the program, with one message;
+// the records written before stay.
+TEST_F(TraceFlushes, AFailedFlushAtAMeasurementStopsTheProgramWithOneMessage) {
+    int pollsInThirdRun = 0;
+    screen->onPoll = [&] {
+        if (recordsWritten() != 2) return;
+        if (++pollsInThirdRun == 1) {
+            makeFlushesFail(state->traceFile.fd);
+            setClock(traceFlushInterval);
+        }
+    };
+    EXPECT_EQ(run(header("3 0 1", "AUT") + "2.2 0 3 0\n2.4 0 3 0\n-1 0 0 0\n"), 1);
+    EXPECT_EQ(pollsInThirdRun, 1);
+    EXPECT_EQ(records().size(), 2u);
+    EXPECT_EQ(errors.rfind("ferokin: trace.out: cannot flush the records", 0), 0u) << errors;
+    EXPECT_EQ(errors.find("ferokin:", 1), std::string::npos) << errors;
+    EXPECT_FALSE(screen->videoModeActive());
+}
+
+// The menu waits for a person and passes no flush point: with the clock standing
+// still, a menu run's record would otherwise wait as long as the menu.
+TEST_F(TraceFlushes, TheMenuWaitsWithEveryRecordFlushed) {
+    std::vector<bool> waitingInTheMenu; // at each of its polls
+    screen->onPoll = [&] {
+        if (!state->runInProgress) waitingInTheMenu.push_back(state->traceFile.unflushed);
+    };
+    screen->typeKeys("r");
+    quietRun(3);
+    screen->typeKeys("r");
+    quietRun(3);
+    EXPECT_EQ(run(header("3 0 1", "MAN")), 0) << errors;
+    EXPECT_EQ(records().size(), 2u);
+    EXPECT_EQ(waitingInTheMenu, std::vector<bool>(3, false));
 }
 
 TEST_F(ProgramFlow, QuitRequestDuringARunWritesTheRecordAndEndsInOrder) {

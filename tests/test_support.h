@@ -1,5 +1,10 @@
 #pragma once
-// Helpers shared by the tests: temporary directories and small file utilities.
+// Helpers shared by the tests: temporary directories, small file utilities, and what
+// trace.out's flushes are tested with.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -55,5 +60,19 @@ class WorkingDirectory {
   private:
     std::filesystem::path previous_;
 };
+
+// A monotonic clock that moves only when the test moves it, for TraceFile::clock.
+struct ManualClock {
+    static inline std::chrono::steady_clock::time_point now{};
+    static std::chrono::steady_clock::time_point read() { return now; }
+};
+
+// Puts /dev/null in the place of an open file: writes still succeed, but every flush
+// fails (EINVAL), so that a test sees each flush the code attempts.
+inline void makeFlushesFail(int fd) {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ::dup2(null, fd);
+    ::close(null);
+}
 
 } // namespace ferokin

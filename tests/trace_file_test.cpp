@@ -1,15 +1,19 @@
 // trace.out under failure: records are all or nothing, the old file survives a
-// failing first record, one program writes a file at a time, and devices take the
-// records as a stream.
+// failing first record, one program writes a file at a time, devices take the
+// records as a stream, and the records reach the disk in groups that a killed
+// program does not lose.
 #include "formats/trace_file.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -55,11 +59,15 @@ class FileSizeLimit {
 
 class TraceFileTest : public ::testing::Test {
   protected:
-    void open() { ASSERT_TRUE(openTraceFile(trace, path.c_str(), error)) << error; }
+    void open() {
+        ManualClock::now = {};
+        trace.clock = ManualClock::read;
+        ASSERT_TRUE(openTraceFile(trace, path.c_str(), error)) << error;
+    }
     bool write(double temperature) {
         return writeTraceRecord(trace, summaryAt(temperature), error);
     }
-    void TearDown() override { closeTraceFile(trace); }
+    void TearDown() override { closeTraceFile(trace, error); }
 
     TemporaryDirectory dir;
     std::string path = dir.file("trace.out");
@@ -85,7 +93,7 @@ TEST_F(TraceFileTest, AFailedWriteLeavesOnlyWholeRecords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        closeTraceFile(trace);
+        closeTraceFile(trace, error);
         writeFile(path, oldRecords);
         open();
         for (int k = 0; k < c.recordsBefore; ++k)
@@ -139,7 +147,7 @@ TEST_F(TraceFileTest, ASecondWriterIsRefused) {
         std::string secondError;
         EXPECT_FALSE(openTraceFile(second, path.c_str(), secondError));
         EXPECT_NE(secondError.find("another ferokin"), std::string::npos) << secondError;
-        closeTraceFile(second);
+        closeTraceFile(second, secondError);
     }
     EXPECT_EQ(readFile(path), recordAt(2.5));
 }
@@ -151,6 +159,92 @@ TEST_F(TraceFileTest, ADeviceIsWrittenWithoutReplacingIt) {
     EXPECT_TRUE(write(2.5)) << error;
     EXPECT_TRUE(write(3.0)) << error;
     EXPECT_TRUE(std::filesystem::is_symlink(path));
+}
+
+// What the program has written is the kernel's once written: a program killed before
+// any later flush or its close leaves every record, the first one's replacement
+// included.
+TEST_F(TraceFileTest, AKilledWriterLeavesEveryRecordItWrote) {
+    writeFile(path, oldRecords);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The clock stands still, so that every record after the first waits for a flush.
+        open();
+        for (const double temperature : {2.5, 3.0, 3.5})
+            if (!write(temperature)) ::_exit(1);
+        ::raise(SIGKILL);
+        ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    EXPECT_EQ(readFile(path), recordAt(2.5) + recordAt(3.0) + recordAt(3.5));
+}
+
+// After the first record (flushed before it replaces the file, at time 0), each step
+// at its time; a flush is seen by its failure, as the file's flushes are made to fail.
+TEST_F(TraceFileTest, ARecordIsFlushedOnceTheLastFlushIsOld) {
+    enum class Action { Write, FlushIfDue, Close };
+    struct Step {
+        int ms;
+        Action action;
+        bool flushes;           // the step attempts a flush, which fails
+        const char* error = ""; // part of the failure's message
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a record soon after a flush waits for the deadline",
+         {{50, Action::Write, false},
+          {99, Action::FlushIfDue, false},
+          {100, Action::FlushIfDue, true}}},
+        {"a record long after a flush is flushed at once", {{100, Action::Write, true, "write"}}},
+        {"closing flushes a waiting record",
+         {{50, Action::Write, false}, {60, Action::Close, true, "flush"}}},
+        {"nothing waiting, nothing flushed",
+         {{500, Action::FlushIfDue, false}, {500, Action::Close, false}}},
+        // The flush point has no one to tell: the next record reports it, once.
+        {"a failed flush is reported by the next record, and only there",
+         {{50, Action::Write, false},
+          {100, Action::FlushIfDue, true},
+          {110, Action::Write, true, "flush"},
+          {120, Action::Close, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        closeTraceFile(trace, error);
+        std::filesystem::remove(path);
+        open();
+        ASSERT_TRUE(write(2.0)) << error;
+        makeFlushesFail(trace.fd);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.ms);
+            ManualClock::now =
+                std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(step.ms);
+            error.clear();
+            bool ok = false;
+            switch (step.action) {
+            case Action::Write:
+                ok = write(2.5);
+                break;
+            case Action::FlushIfDue:
+                ok = flushTraceFileIfDue(trace);
+                break;
+            case Action::Close:
+                ok = closeTraceFile(trace, error);
+                break;
+            }
+            EXPECT_EQ(ok, !step.flushes);
+            EXPECT_NE(error.find(step.error), std::string::npos) << error;
+            if (!ok && step.action != Action::FlushIfDue) {
+                EXPECT_EQ(error.rfind("trace.out: ", 0), 0u) << error;
+            }
+        }
+    }
 }
 
 } // namespace
