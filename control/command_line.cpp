@@ -146,14 +146,22 @@ CommandLine readCommandLine(std::span<const char* const> arguments) {
             return refuse("option " + quotedArgument(fullName) + " requires an argument (" +
                           std::string(seedRange) + ")");
         }
-        const std::optional<std::uint64_t> seed = parseSeed(value);
-        if (!seed)
-            return refuse("invalid seed " + quotedArgument(value) + ": the seed is " +
-                          std::string(seedRange));
-        command.seed = seed;
+        const CommandLine seeded = readSeedOption(value);
+        if (seeded.action == CommandAction::Refuse) return seeded;
+        command.seed = seeded.seed;
     }
     if (extraOperand)
         return refuse("extra operand " + quotedArgument(extraOperand) + " (one directory at most)");
+    return command;
+}
+
+CommandLine readSeedOption(std::string_view value) {
+    const std::optional<std::uint64_t> seed = parseSeed(value);
+    if (!seed)
+        return refuse("invalid seed " + quotedArgument(value) + ": the seed is " +
+                      std::string(seedRange));
+    CommandLine command;
+    command.seed = seed;
     return command;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace ferokin {
 
@@ -29,6 +30,12 @@ struct CommandLine {
 // faulty option decides, as it comes; a second directory is refused once all options
 // have been read, so that "ferokin a b --help" still helps.
 CommandLine readCommandLine(std::span<const char* const> arguments);
+
+// Reads `value` as --seed takes it, digits only, up to 18446744073709551615: the
+// command line "--seed VALUE" alone, with the seed or, refused, the problem in the
+// words the command line uses. The page reads its seed field through it, so that the
+// two builds accept the same seeds.
+CommandLine readSeedOption(std::string_view value);
 
 // Does what the command line asks before the program starts: prints the help or the
 // version to `out` (status 0), the problem and the usage to `err` (status 2), or

@@ -6,7 +6,9 @@
 # with come from the native build. The scenarios that pass through the program's
 # waits run a second time against a build with Asyncify's checks
 # (FEROKIN_WEB_ASYNCIFY_CHECKS), where an unwind through a function missing from
-# web/asyncify_functions.txt traps instead of going unnoticed.
+# web/asyncify_functions.txt traps instead of going unnoticed. The native build's
+# desktop program runs the bundled examples beside the page, with the same seeds, for
+# the same trace.out (tests/web/same-seed.test.js).
 # Usage: scripts/web-test.sh [native-build-directory]   (build/ unless given)
 # The browser builds go to $FEROKIN_WEB_BUILD (build-web/ unless set) and
 # $FEROKIN_WEB_CHECKED_BUILD (the same with -checked unless set).
@@ -15,7 +17,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 native="$(cd "${1:-$top/build}" && pwd)"
 web="${FEROKIN_WEB_BUILD:-$top/build-web}"
 checked="${FEROKIN_WEB_CHECKED_BUILD:-$web-checked}"
-for f in "$native/tests/ferokin_web_reference" "$native/ferokin-report"; do
+for f in "$native/tests/ferokin_web_reference" "$native/ferokin-report" "$native/ferokin"; do
     [ -x "$f" ] || { echo "web-test: $f is not built" >&2; exit 2; }
 done
 "$top/scripts/install-deps.sh" test
@@ -63,5 +65,6 @@ serve "$checked" "$work/serve-checked.log"
 checked_page="$address"
 
 FEROKIN_WEB_URL="$page" FEROKIN_WEB_CHECKED_URL="$checked_page" FEROKIN_WEB_REFERENCE="$work" \
-    FEROKIN_NATIVE_REPORT="$native/ferokin-report" NODE_PATH="$modules/node_modules" \
+    FEROKIN_NATIVE_REPORT="$native/ferokin-report" FEROKIN_NATIVE_PROGRAM="$native/ferokin" \
+    FEROKIN_TOP="$top" NODE_PATH="$modules/node_modules" \
     node --test --test-concurrency=1 "$top/tests/web/"

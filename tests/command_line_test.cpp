@@ -66,6 +66,26 @@ TEST(CommandLine, ReadsOptionsAndTheDirectoryAsGnuProgramsDo) {
     }
 }
 
+// The page's seed field is read by readSeedOption: what it takes and how it refuses
+// must be what --seed does, or one seed would run in one build and not the other.
+TEST(CommandLine, ASeedAloneIsReadAsTheOptionReadsIt) {
+    for (const char* value : {"0", "42", "007", "18446744073709551615", "18446744073709551616", "",
+                              "-1", "+1", " 1", "1 ", "1e3", "0x10", "2.5", "seven", "--help"}) {
+        SCOPED_TRACE(std::string("'") + value + "'");
+        const CommandLine alone = readSeedOption(value);
+        const std::vector<const char*> arguments = {"--seed", value};
+        const CommandLine option = readCommandLine(arguments);
+        EXPECT_EQ(alone.action, option.action);
+        EXPECT_EQ(alone.seed, option.seed);
+        EXPECT_EQ(alone.problem, option.problem);
+        EXPECT_EQ(alone.directory, nullptr);
+    }
+    EXPECT_EQ(readSeedOption("007").seed, 7u);
+    EXPECT_EQ(readSeedOption("18446744073709551615").seed, UINT64_MAX);
+    EXPECT_EQ(readSeedOption(" 1").problem,
+              "invalid seed ' 1': the seed is a whole number from 0 to 18446744073709551615");
+}
+
 // What settleCommandLine printed to each stream, and the status it returned.
 struct Settled {
     std::optional<int> status;

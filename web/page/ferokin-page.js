@@ -145,9 +145,39 @@
 
   // --- Starting and stopping ---
 
+  // The start under way: one started after it makes it give up once it has its module.
+  let latestStart = null;
+
   async function start() {
-    if (program && !program.ended) program.module._ferokinRequestQuit();
+    const attempt = {};
+    latestStart = attempt;
+    setStatus('Starting…');
     const run = { module: null, ended: false, traceText: '', traceTimer: 0, input: editor.value };
+    const seed = element('seed').value;
+    const messages = [];
+    const module = await createFerokin({
+      page: pageFor(run),
+      print: (line) => console.log(line),
+      printErr: (line) => {
+        console.warn(line);
+        messages.push(line);
+        if (run !== program) return;
+        record.messages = messages.slice();
+        showMessages(messages);
+      },
+    });
+    if (attempt !== latestStart) return; // started again meanwhile
+    run.module = module;
+    // An empty field leaves the seeding to the clock. A seed the program refuses
+    // starts nothing, and a program still running goes on: a mistyped seed should
+    // not cost a scan. The program's message says what a seed must be.
+    if (seed !== '' && !setSeed(module, seed)) {
+      record.messages = messages.slice();
+      showMessages(messages);
+      setStatus('Not started: see the message above.');
+      return;
+    }
+    if (program && !program.ended) program.module._ferokinRequestQuit();
     program = run;
     record.ended = null;
     record.startedMs = record.endedMs = null;
@@ -159,21 +189,6 @@
     element('trace').textContent = '';
     element('trace-count').textContent = '';
     element('download-trace').disabled = true;
-    setStatus('Starting…');
-    const messages = [];
-    const module = await createFerokin({
-      page: pageFor(run),
-      print: (line) => console.log(line),
-      printErr: (line) => {
-        console.warn(line);
-        if (run !== program) return;
-        messages.push(line);
-        record.messages = messages.slice();
-        showMessages(messages);
-      },
-    });
-    run.module = module;
-    if (run !== program) return; // started again meanwhile
     module.FS.mkdir('/run');
     module.FS.chdir('/run');
     module.FS.writeFile('ferokin.inp', run.input);
@@ -184,6 +199,14 @@
     screen.focus();
     record.startedMs = performance.now();
     module.callMain([]);
+  }
+
+  // Hands the program the seed field's text; false when it refuses it.
+  function setSeed(m, text) {
+    const address = allocateString(m, text);
+    const taken = m._ferokinSetSeed(address);
+    m._free(address);
+    return taken !== 0;
   }
 
   element('start').addEventListener('click', start);

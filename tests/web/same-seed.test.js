@@ -1,0 +1,200 @@
+// One seed and one ferokin.inp give one trace.out, byte for byte, in the desktop
+// program and in the page: the bundled examples run in both with the seed given, the
+// desktop's on SDL's offscreen driver in a directory of its own, the page's in the
+// system's Chromium, headless. scripts/web-test.sh serves the build and sets:
+//   FEROKIN_WEB_URL         the served page
+//   FEROKIN_WEB_REFERENCE   a directory for the desktop program's runs
+//   FEROKIN_NATIVE_PROGRAM  the desktop program of the native build
+//   FEROKIN_TOP             the source tree, for the bundled examples
+//   CHROMIUM                the browser (default /usr/bin/chromium)
+// A difference in the acceptance table or the random numbers between the two builds
+// shows here as a first record that differs, long before it shows in a mean.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const path = require('path');
+const { promisify } = require('util');
+const execFile = promisify(require('child_process').execFile);
+const puppeteer = require('puppeteer-core');
+
+const url = process.env.FEROKIN_WEB_URL;
+const reference = process.env.FEROKIN_WEB_REFERENCE;
+const program = process.env.FEROKIN_NATIVE_PROGRAM;
+const top = process.env.FEROKIN_TOP;
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+
+let browser;
+let browserError;
+
+test.before(async () => {
+  assert.ok(url, 'FEROKIN_WEB_URL is not set: run the tests through scripts/web-test.sh');
+  assert.ok(reference, 'FEROKIN_WEB_REFERENCE is not set');
+  assert.ok(program, 'FEROKIN_NATIVE_PROGRAM is not set');
+  assert.ok(top, 'FEROKIN_TOP is not set');
+  try {
+    browser = await puppeteer.launch({
+      executablePath: chromium,
+      headless: true,
+      // Root in a container has no user namespaces for Chromium's sandbox.
+      args: ['--no-sandbox', '--disable-dev-shm-usage'],
+    });
+  } catch (e) {
+    browserError = new Error(`Chromium (${chromium}) did not start: ${e.message}`);
+  }
+});
+test.after(async () => {
+  if (browser) await browser.close();
+});
+
+const example = (file) => fs.readFileSync(path.join(top, file), 'utf8');
+
+// The batch lines of a ferokin.inp before its end marker: one record each, and one
+// for the header's run.
+const batchLines = (input) => {
+  const lines = input.split('\n').slice(6);
+  const end = lines.findIndex((line) => /^\s*-/.test(line));
+  return lines.slice(0, end);
+};
+
+// The interactive demo as a batch of its one run: the desktop would wait in the menu.
+function demoAsBatch() {
+  const lines = example('examples/ferokin.inp').split('\n');
+  assert.match(lines[5], /^MAN\b/);
+  lines[5] = lines[5].replace(/^MAN/, 'AUT');
+  return `${lines.slice(0, 6).join('\n')}\n-1 0 0 0\n`;
+}
+
+// The temperature scan with each temperature's first run only, the header's run and
+// those a tenth as long: the whole range of temperatures and every equilibration in a
+// few seconds instead of minutes, the lattice carried from one to the next.
+function shortenedScan() {
+  const lines = example('examples/scan/ferokin.inp').split('\n');
+  const tenth = (n) => String(Number(n) / 10);
+  lines[4] = lines[4].replace(/^(\d+)\s+(\d+)/, (_, run, settle) => `${tenth(run)} ${tenth(settle)}`);
+  const firsts = [];
+  let last = null;
+  for (const line of batchLines(lines.join('\n'))) {
+    const [t, h, run, settle] = line.trim().split(/\s+/);
+    if (t === last) continue;
+    last = t;
+    firsts.push(`${t} ${h} ${tenth(run)} ${tenth(settle)}`);
+  }
+  assert.ok(firsts.length > 20, 'the scan spans many temperatures');
+  return `${lines.slice(0, 6).join('\n')}\n${firsts.join('\n')}\n-1 0 0 0\n`;
+}
+
+// The desktop program's trace.out for `input` and `seed`, run in a directory of its own.
+async function desktopTrace(name, input, seed) {
+  const directory = fs.mkdtempSync(path.join(reference, `same-seed-${name}-`));
+  fs.writeFileSync(path.join(directory, 'ferokin.inp'), input);
+  await execFile(program, ['--seed', seed, directory],
+    { env: { ...process.env, SDL_VIDEODRIVER: 'offscreen' }, timeout: 60000 });
+  return fs.readFileSync(path.join(directory, 'trace.out'));
+}
+
+async function openPage() {
+  if (!browser) throw browserError;
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.errors = errors;
+  await page.goto(url);
+  await page.waitForFunction(() => window.ferokinPage && window.ferokinPage.firstFrameMs !== null,
+    { timeout: 15000 });
+  return page;
+}
+
+// Sets the editor and the seed field and presses Start.
+async function startWith(page, input, seed) {
+  await page.$eval('#editor', (e, text) => { e.value = text; }, input);
+  await page.$eval('#seed', (e, text) => { e.value = text; }, seed);
+  await page.click('#start');
+}
+
+// The bytes behind a download link of the page.
+async function downloadOf(page, selector) {
+  const data = await page.$eval(selector, async (a) => {
+    const bytes = new Uint8Array(await (await fetch(a.href)).arrayBuffer());
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  return Buffer.from(data, 'base64');
+}
+
+// The page's trace.out for `input` and `seed`, as its Download button gives it.
+async function pageTrace(input, seed) {
+  const page = await openPage();
+  const started = await page.evaluate(() => window.ferokinPage.startedMs);
+  await startWith(page, input, seed);
+  // Ended, or never started: a refused seed leaves the demo running.
+  await page.waitForFunction((before) => (window.ferokinPage.startedMs !== before &&
+    window.ferokinPage.ended !== null) || document.getElementById('status').textContent.startsWith('Not started'),
+  { timeout: 60000 }, started);
+  const said = await page.$eval('#messages', (e) => e.textContent);
+  assert.notEqual(await page.evaluate(() => window.ferokinPage.startedMs), started, `not started: ${said}`);
+  assert.equal(await page.evaluate(() => window.ferokinPage.ended), 0, said);
+  await page.click('#download-trace');
+  await page.waitForSelector('#screens a[download="trace.out"]');
+  const trace = await downloadOf(page, '#screens a[download="trace.out"]');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+  return trace;
+}
+
+// The first record where the two differ, for the message.
+function firstDifference(desktop, page) {
+  const a = desktop.toString('latin1').split('\n');
+  const b = page.toString('latin1').split('\n');
+  const k = a.findIndex((line, i) => line !== b[i]);
+  return k < 0 ? `the page's has ${b.length - a.length} more lines`
+    : `record ${k + 1}:\n  desktop ${JSON.stringify(a[k])}\n  page    ${JSON.stringify(b[k])}`;
+}
+
+// The largest seed too: the page must hand the field's text to the program, not a
+// JavaScript number, which holds 2^64 - 1 only rounded.
+const cases = [
+  { name: 'demo', input: demoAsBatch, seed: '18446744073709551615' },
+  { name: 'validation', input: () => example('web/page/examples/validation.inp'), seed: '42' },
+  { name: 'scan', input: shortenedScan, seed: '20240607' },
+];
+
+for (const c of cases) {
+  test(`the ${c.name} example with seed ${c.seed} writes the same trace.out in the desktop program and the page`, async () => {
+    const input = c.input();
+    const [desktop, page] = await Promise.all([desktopTrace(c.name, input, c.seed), pageTrace(input, c.seed)]);
+    const records = batchLines(input).length + 1;
+    assert.equal(desktop.length, 64 * records, `the desktop's trace.out:\n${desktop}`);
+    assert.ok(desktop.equals(page), firstDifference(desktop, page));
+  });
+}
+
+// The page refuses what the desktop's --seed refuses, in the same words, and a
+// running program goes on.
+test('a seed the desktop refuses is refused on the page with its message, and nothing is started', async () => {
+  const page = await openPage();
+  const started = await page.evaluate(() => window.ferokinPage.startedMs);
+  const input = await page.$eval('#editor', (e) => e.value);
+  for (const seed of ['-1', ' 42', '4.2', '0x10', '18446744073709551616']) {
+    const refusal = await execFile(program, [`--seed=${seed}`], { env: {} }).then(
+      () => assert.fail(`the desktop took --seed='${seed}'`),
+      (e) => { assert.equal(e.code, 2); return e.stderr.split('\n')[0]; });
+    assert.match(refusal, /^ferokin: invalid seed '/);
+    await startWith(page, input, seed);
+    await page.waitForFunction((want) => document.getElementById('messages').textContent === want &&
+      document.getElementById('status').textContent === 'Not started: see the message above.', {}, refusal)
+      .catch(async () => assert.fail(`for '${seed}' the page says ${JSON.stringify(await page.$eval('#messages', (e) => e.textContent))}`));
+    assert.equal(await page.$eval('#messages', (e) => e.hidden), false);
+    assert.equal(await page.evaluate(() => window.ferokinPage.startedMs), started, 'a program was started');
+  }
+  // The demo started with the page still has the keys: 'x' ends it in order.
+  assert.equal(await page.evaluate(() => window.ferokinPage.ended), null);
+  await page.focus('#screen');
+  await page.keyboard.press('x');
+  await page.waitForFunction(() => window.ferokinPage.ended !== null);
+  assert.equal(await page.evaluate(() => window.ferokinPage.ended), 0);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
