@@ -1,8 +1,7 @@
 // The update step on a 100 x 100 lattice near the transition, against the same
 // arithmetic and generator written out as one bare loop over plain arrays (the
-// difference is what the engine's records, functions and drawing services cost per
-// attempt), and against the reference loop that bench/batch_rate.sh holds the batch
-// program to.
+// difference is what the engine's records and functions cost per attempt), and
+// against the reference loop that bench/batch_rate.sh holds the batch program to.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,7 +10,6 @@
 #include "model/initial_lattice.h"
 #include "model/model_state.h"
 #include "model/update_step.h"
-#include "screen/lattice_view.h"
 
 namespace ferokin {
 namespace {
@@ -21,7 +19,6 @@ constexpr int sites = side * side;
 constexpr double criticalTemperature = 2.269;
 
 Model engineModel;
-Canvas engineCanvas;
 
 void prepare(Model& model) {
     model.lattice.width = side;
@@ -44,12 +41,9 @@ void BM_EngineUpdateStep(benchmark::State& state) {
     prepare(engineModel);
     std::int64_t measurements = 0;
     for (auto _ : state) {
-        for (int k = 0; k < sites; ++k) {
-            // As the run loop does it: the attempt, then the changed cell drawn.
-            measurements += updateStep(engineModel, [](int i, int j) {
-                drawCell(engineCanvas, engineModel.lattice, i, j);
-            });
-        }
+        // One MCS, up to its measurement point, as the run loop makes its attempts:
+        // the spins stored, the view left to the measurement points that are shown.
+        measurements += updateToMeasurement(engineModel);
         if (engineModel.counters.attemptCount > 1000000000) {
             engineModel.counters.attemptCount = 0;
             engineModel.counters.nextMeasurement = engineModel.counters.measurementInterval;
@@ -64,7 +58,6 @@ BENCHMARK(BM_EngineUpdateStep)->Unit(benchmark::kMicrosecond);
 
 std::int32_t bareCells[side][side];
 volatile int runtimeSide = side;
-std::uint8_t barePixels[480][640];
 
 void BM_BareLoopUpdateStep(benchmark::State& state) {
     // The same start as the engine's: the fill and the table come from one model.
@@ -105,13 +98,7 @@ void BM_BareLoopUpdateStep(benchmark::State& state) {
             const std::int32_t n =
                 bareCells[ip][j] + bareCells[im][j] + bareCells[i][jp] + bareCells[i][jm];
             const std::int32_t s = engineB() < table[n] ? 1 : 0;
-            if (s != bareCells[i][j]) {
-                bareCells[i][j] = s;
-                const std::uint8_t colour = s == 1 ? 12 : 0;
-                for (std::uint32_t py = 10 + 4 * j; py <= 12 + 4 * j; ++py)
-                    for (std::uint32_t px = 229 + 4 * i; px <= 231 + 4 * i; ++px)
-                        barePixels[py][px] = colour;
-            }
+            bareCells[i][j] = s;
             ++attempts;
             if (attempts == nextMeasurement) {
                 nextMeasurement += interval;
@@ -121,7 +108,7 @@ void BM_BareLoopUpdateStep(benchmark::State& state) {
         if (attempts > 1000000000) attempts = 0, nextMeasurement = interval;
     }
     benchmark::DoNotOptimize(measurements);
-    benchmark::DoNotOptimize(barePixels);
+    benchmark::DoNotOptimize(bareCells);
     state.SetItemsProcessed(state.iterations() * sites);
 }
 BENCHMARK(BM_BareLoopUpdateStep)->Unit(benchmark::kMicrosecond);

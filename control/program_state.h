@@ -24,7 +24,8 @@ struct ProgramState {
     TraceFile traceFile;
     RunPace pace;
     ShownMeasurement shownMeasurement;
-    bool runInProgress = false; // between a run's start and its record
+    bool histogramPanelBehind = false; // counts added that the panel does not show yet
+    bool runInProgress = false;        // between a run's start and its record
 };
 
 } // namespace ferokin

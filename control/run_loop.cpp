@@ -9,6 +9,7 @@
 #include "formats/trace_file.h"
 #include "model/observables.h"
 #include "model/update_step.h"
+#include "screen/histogram_panel.h"
 #include "screen/key_waits.h"
 #include "screen/lattice_view.h"
 #include "screen/numeric_label.h"
@@ -56,6 +57,10 @@ namespace {
 // The measurement's status row, its bar and the lattice as it is now.
 void showMeasurement(ProgramState& state, Canvas& canvas) {
     syncLatticeView(canvas, state.model.lattice);
+    if (state.histogramPanelBehind) {
+        drawHistogramPanel(canvas, state.histogram);
+        state.histogramPanelBehind = false;
+    }
     const ShownMeasurement& shown = state.shownMeasurement;
     drawNumericLabel(canvas, labels::mcsCount, shown.mcsCount);
     drawNumericLabel(canvas, labels::measurementCount, shown.measurementCount);
@@ -75,9 +80,13 @@ MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices service
     // A batch run draws what it measured only for the frames the platform shows: at
     // thousands of measurements a second, the drawing would cost more than the
     // attempts on a small lattice.
-    if (!isBatchMode(model.params) || services.platform.frameDue())
+    if (!isBatchMode(model.params) || services.platform.frameDue()) {
         showMeasurement(state, services.canvas);
-    addToHistogram(state.histogram, model.observables.magnetization, services.canvas);
+        addToHistogram(state.histogram, model.observables.magnetization, services.canvas);
+    } else {
+        countInHistogram(state.histogram, model.observables.magnetization);
+        state.histogramPanelBehind = true;
+    }
 
     if (counters.equilibrationState == EquilibrationState::ClearPending) {
         clearStatistics(state.history, state.histogram, model.statistics, services.canvas);
@@ -132,16 +141,11 @@ MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices service
 
 namespace {
 
-// The attempts up to the next measurement point (true) or the end of the run
-// (false). A function of its own, out of line, so that the attempt has the
-// registers to itself: inlined with the measurement step, or into the program, the
-// compiler parks a generator's state on the stack. Nothing in it waits, so the
-// browser build leaves it uninstrumented.
+// Out of line, so that the attempts have the registers to themselves: inlined with
+// the measurement step, or into the program, the compiler parks a generator's state
+// on the stack. Nothing in it waits, so the browser build leaves it uninstrumented.
 [[gnu::noinline]] bool attemptsToMeasurement(Model& model) {
-    do {
-        if (updateStep(model, SpinsOnly{})) return true;
-    } while (model.counters.attemptCount < model.counters.runAttempts);
-    return false;
+    return updateToMeasurement(model);
 }
 
 } // namespace

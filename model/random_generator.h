@@ -41,6 +41,20 @@ inline bool indexFromBits(std::uint32_t bits, std::uint32_t side, std::uint32_t&
     return true;
 }
 
+// Both indices of a site from one word, i from its low half and j from its high
+// half, as indexFromBits gives them; false when either half is refused. One branch
+// for both in the common case, where neither bottom half is small.
+inline bool siteFromBits(std::uint32_t bits, std::uint32_t width, std::uint32_t height,
+                         std::uint32_t& i, std::uint32_t& j) {
+    const std::uint32_t pi = (bits & 0xFFFFu) * width, pj = (bits >> 16) * height;
+    if (((pi & 0xFFFFu) < width) | ((pj & 0xFFFFu) < height)) {
+        if (!indexFromBits(bits, width, i) || !indexFromBits(bits >> 16, height, j)) return false;
+    }
+    i = pi >> 16;
+    j = pj >> 16;
+    return true;
+}
+
 // Sets both generators from a seed (the time of day in hundredths, as the program
 // reads it, or the user's seed) and the number of seedings made before this one in
 // this execution, so that two seedings never start the same streams, even from one

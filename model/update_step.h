@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <type_traits>
 
 #include "model/model_state.h"
@@ -7,61 +8,105 @@ namespace ferokin {
 
 // For updateStep: no call for a changed spin. The new value is stored without a test,
 // and whoever shows the lattice compares it with the screen later (the run loop at
-// each measurement point): drawing a square at a random place of the screen, with a
-// branch the processor cannot predict before it, costs more than the attempt.
+// the measurement points it shows): drawing a square at a random place of the
+// screen, after a branch the processor cannot predict, costs more than the attempt.
 struct SpinsOnly {
     void operator()(int, int) const {}
 };
 
-// One heat-bath update attempt at a random site, then the measurement-point test;
-// true at a measurement point. `spinChanged(i, j)` is called when the spin at (i, j)
-// took a new value, unless it is SpinsOnly.
-template <class SpinChanged>
-bool updateStep(Model& model, SpinChanged&& spinChanged) {
-    Lattice& lattice = model.lattice;
-    RunCounters& counters = model.counters;
-    const auto width = static_cast<std::uint32_t>(lattice.width);
-    const auto height = static_cast<std::uint32_t>(lattice.height);
-
+// One heat-bath update attempt at a random site of a width x height lattice (the
+// sides passed in, so that a loop of attempts reads them once: stores into the cells
+// could otherwise be the lattice's own sides for all the compiler knows).
+// `spinChanged(i, j)` is called when the spin at (i, j) took a new value, unless it
+// is SpinsOnly. `sideOfOne` false promises that neither side is 1, and saves the
+// two tests for it.
+template <bool sideOfOne = true, class SpinChanged>
+inline void attemptUpdate(Lattice& lattice, std::uint32_t width, std::uint32_t height,
+                          const FlipTable& table, RandomGenerator& siteStream,
+                          RandomGenerator& acceptanceStream, SpinChanged&& spinChanged) {
     // The site from one 32-bit draw: i from its low half, j from its high half, each
     // exactly uniform; a draw refused for either is replaced whole.
     std::uint32_t i0 = 0, j0 = 0;
-    for (;;) {
-        const std::uint32_t bits = nextBits(model.generatorA);
-        if (indexFromBits(bits, width, i0) && indexFromBits(bits >> 16, height, j0)) break;
+    while (!siteFromBits(nextBits(siteStream), width, height, i0, j0)) {
     }
-    const int i = static_cast<int>(i0) + 1;
-    const int j = static_cast<int>(j0) + 1;
+    const int i = static_cast<int>(i0) + 1, j = static_cast<int>(j0) + 1;
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
 
     // On a side of 1 the site is its own neighbour both ways along it; that bond's
     // energy is the constant s s = 1, so it must carry no field: the pair counts as
     // one up and one down neighbour, which cancel.
     const std::int32_t upNeighbours =
-        (width == 1 ? 1
-                    : spin(lattice, nextIndex(i, lattice.width), j) +
-                          spin(lattice, previousIndex(i, lattice.width), j)) +
-        (height == 1 ? 1
-                     : spin(lattice, i, nextIndex(j, lattice.height)) +
-                           spin(lattice, i, previousIndex(j, lattice.height)));
+        (sideOfOne && w == 1
+             ? 1
+             : spin(lattice, nextIndex(i, w), j) + spin(lattice, previousIndex(i, w), j)) +
+        (sideOfOne && h == 1
+             ? 1
+             : spin(lattice, i, nextIndex(j, h)) + spin(lattice, i, previousIndex(j, h)));
 
     // Drawn on every attempt, so that the acceptance stream never depends on the sites.
-    const std::uint32_t v = nextBits(model.generatorB);
-    const std::int32_t newSpin = v < model.flipTable.upThreshold[upNeighbours] ? 1 : 0;
+    const std::uint32_t v = nextBits(acceptanceStream);
+    const std::int32_t newSpin = v < table.upThreshold[upNeighbours] ? 1 : 0;
     if constexpr (std::is_same_v<std::remove_cvref_t<SpinChanged>, SpinsOnly>) {
         setSpin(lattice, i, j, newSpin);
     } else if (newSpin != spin(lattice, i, j)) {
         setSpin(lattice, i, j, newSpin);
         spinChanged(i, j);
     }
+}
 
-    ++counters.attemptCount;
-    if (counters.attemptCount != counters.nextMeasurement) return false;
+// At a measurement point: the next one's attempt count, mcsCount, and the
+// equilibration point flagged where it is reached.
+inline void reachMeasurementPoint(Model& model) {
+    RunCounters& counters = model.counters;
     counters.nextMeasurement += counters.measurementInterval;
-    counters.mcsCount = counters.attemptCount / siteCount(lattice);
+    counters.mcsCount = counters.attemptCount / siteCount(model.lattice);
     if (counters.mcsCount == model.params.equilibrationMcs && model.params.equilibrationMcs != 0 &&
         counters.equilibrationState == EquilibrationState::NotReached)
         counters.equilibrationState = EquilibrationState::ClearPending;
+}
+
+// One update attempt, then the measurement-point test; true at a measurement point.
+template <class SpinChanged>
+bool updateStep(Model& model, SpinChanged&& spinChanged) {
+    attemptUpdate(model.lattice, static_cast<std::uint32_t>(model.lattice.width),
+                  static_cast<std::uint32_t>(model.lattice.height), model.flipTable,
+                  model.generatorA, model.generatorB, spinChanged);
+    ++model.counters.attemptCount;
+    if (model.counters.attemptCount != model.counters.nextMeasurement) return false;
+    reachMeasurementPoint(model);
     return true;
+}
+
+// The run loop's attempts: updateStep with SpinsOnly up to the next measurement
+// point (true) or the end of the run (false), at least one attempt. The generators
+// and the count are kept in locals for the while: in the model, every store into a
+// cell could be the count for all the compiler knows, and it would reload them.
+template <bool sideOfOne>
+bool updateToMeasurementOn(Model& model) {
+    RandomGenerator siteStream = model.generatorA, acceptanceStream = model.generatorB;
+    const auto width = static_cast<std::uint32_t>(model.lattice.width);
+    const auto height = static_cast<std::uint32_t>(model.lattice.height);
+    // As many attempts as lead to the measurement point or the end, whichever comes
+    // first, and one at least: a count down is one register less than two limits.
+    const std::int64_t next = model.counters.nextMeasurement;
+    const std::int64_t start = model.counters.attemptCount;
+    const std::int64_t stop =
+        std::min(next, std::max<std::int64_t>(model.counters.runAttempts, start + 1));
+    for (std::int64_t n = stop - start; n != 0; --n)
+        attemptUpdate<sideOfOne>(model.lattice, width, height, model.flipTable, siteStream,
+                                 acceptanceStream, SpinsOnly{});
+    const bool measurement = stop == next;
+    model.generatorA = siteStream;
+    model.generatorB = acceptanceStream;
+    model.counters.attemptCount = static_cast<std::int32_t>(stop);
+    if (measurement) reachMeasurementPoint(model);
+    return measurement;
+}
+
+inline bool updateToMeasurement(Model& model) {
+    return model.lattice.width == 1 || model.lattice.height == 1
+               ? updateToMeasurementOn<true>(model)
+               : updateToMeasurementOn<false>(model);
 }
 
 } // namespace ferokin

@@ -1,7 +1,7 @@
-// Update attempts per second of the engine, as the run loop makes them (the attempt,
-// then the changed cell drawn), on a 100 x 100 lattice at T = 2.269: the same source
-// built natively and for WebAssembly (node), so that scripts/web-perf.sh can set the
-// two side by side in one run. Prints millions of attempts per second.
+// Update attempts per second of the engine, as the run loop makes them (the spins
+// stored, the view brought up to date only at the measurements shown), on a 100 x 100 lattice at T
+// = 2.269: the same source built natively and for WebAssembly (node), so that scripts/web-perf.sh
+// can set the two side by side in one run. Prints millions of attempts per second.
 //   update_rate [seconds]
 #include <chrono>
 #include <cstdio>
@@ -11,7 +11,6 @@
 #include "model/initial_lattice.h"
 #include "model/model_state.h"
 #include "model/update_step.h"
-#include "screen/lattice_view.h"
 
 namespace {
 
@@ -19,7 +18,6 @@ constexpr int side = 100;
 constexpr int sites = side * side;
 
 ferokin::Model model;
-ferokin::Canvas canvas;
 
 void prepare() {
     model.lattice.width = side;
@@ -48,8 +46,7 @@ int main(int argc, char** argv) {
     double elapsed = 0;
     do {
         for (int k = 0; k < sites; ++k) {
-            measurements += ferokin::updateStep(
-                model, [](int i, int j) { ferokin::drawCell(canvas, model.lattice, i, j); });
+            measurements += ferokin::updateStep(model, ferokin::SpinsOnly{});
         }
         attempts += sites;
         if (model.counters.attemptCount > 1000000000) {

@@ -5,7 +5,7 @@
 namespace ferokin {
 
 ClockTime HeadlessPlatform::readClock() {
-    return readRealClock();
+    return clock_.read();
 }
 
 } // namespace ferokin

@@ -4,6 +4,7 @@
 // nowhere, no key ever arrives, nothing waits for the clock, and SIGINT, SIGTERM and
 // SIGHUP become a quit request as in the window.
 #include "platform/posix/quit_signals.h"
+#include "platform/posix/real_clock.h"
 #include "screen/platform.h"
 
 namespace ferokin {
@@ -24,6 +25,7 @@ class HeadlessPlatform final : public Platform {
 
   private:
     QuitSignals signals_;
+    RealClock clock_;
     bool waitedForInput_ = false;
 };
 

@@ -11,13 +11,18 @@ std::int64_t realTimeNanoseconds() {
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-ClockTime readRealClock() {
+ClockTime RealClock::read() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    std::tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return {local.tm_hour, local.tm_min, std::min(local.tm_sec, 59),
-            static_cast<int>(now.tv_nsec / nanosecondsPerHundredth)};
+    if (now.tv_sec != second_) {
+        std::tm local{};
+        localtime_r(&now.tv_sec, &local);
+        local_ = {local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), 0};
+        second_ = now.tv_sec;
+    }
+    ClockTime t = local_;
+    t.hundredths = static_cast<int>(now.tv_nsec / nanosecondsPerHundredth);
+    return t;
 }
 
 } // namespace ferokin

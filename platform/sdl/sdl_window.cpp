@@ -83,6 +83,7 @@ struct SdlWindow::Impl {
     QuitSignals signals;           // SIGINT, SIGTERM, SIGHUP as a quit request
     SdlInput input;
     SdlPresenter presenter;
+    RealClock clock;
     LostDisplayWatch displayWatch; // started while an X display is open
 
     void handleEvents() {
@@ -177,7 +178,7 @@ bool SdlWindow::frameDue() {
 }
 
 ClockTime SdlWindow::readClock() {
-    return readRealClock();
+    return impl_->clock.read();
 }
 
 void SdlWindow::waitForInput() {
