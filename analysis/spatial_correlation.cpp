@@ -32,8 +32,8 @@ double spatialCorrelation(const Lattice& lattice, CorrelationDirection direction
     // so P is a quarter of a whole-number sum of those spin products, exactly.
     std::int32_t total = 0;
     for (int i = 1; i <= width; ++i) {
-        const std::int32_t* row = lattice.cells[i - 1];
-        const std::int32_t* across = lattice.cells[shiftedI[i - 1] - 1];
+        const Spin* row = column(lattice, i);
+        const Spin* across = column(lattice, shiftedI[i - 1]);
         for (int j = 1; j <= height; ++j) {
             const std::int32_t s = 2 * row[j - 1] - 1;
             const std::int32_t first = direction == CorrelationDirection::Diagonal

@@ -56,7 +56,7 @@ BENCHMARK(BM_EngineUpdateStep)->Unit(benchmark::kMicrosecond);
 
 // --- The same attempt without any abstraction ---
 
-std::int32_t bareCells[side][side];
+Spin bareCells[maxLatticeSide * maxLatticeSide];
 volatile int runtimeSide = side;
 
 void BM_BareLoopUpdateStep(benchmark::State& state) {
@@ -65,7 +65,8 @@ void BM_BareLoopUpdateStep(benchmark::State& state) {
     prepare(start);
     for (int i = 0; i < side; ++i)
         for (int j = 0; j < side; ++j)
-            bareCells[i][j] = start.lattice.cells[i][j];
+            bareCells[i * maxLatticeSide + j] =
+                static_cast<Spin>(spin(start.lattice, i + 1, j + 1));
     std::uint64_t table[5];
     for (int n = 0; n < 5; ++n)
         table[n] = start.flipTable.upThreshold[n];
@@ -93,12 +94,16 @@ void BM_BareLoopUpdateStep(benchmark::State& state) {
                     break;
                 }
             }
-            const std::uint32_t ip = i + 1 == width ? 0 : i + 1, im = i == 0 ? width - 1 : i - 1;
-            const std::uint32_t jp = j + 1 == height ? 0 : j + 1, jm = j == 0 ? height - 1 : j - 1;
-            const std::int32_t n =
-                bareCells[ip][j] + bareCells[im][j] + bareCells[i][jp] + bareCells[i][jm];
-            const std::int32_t s = engineB() < table[n] ? 1 : 0;
-            bareCells[i][j] = s;
+            const int w = static_cast<int>(width), h = static_cast<int>(height);
+            Spin* const here =
+                bareCells + static_cast<int>(i) * maxLatticeSide + static_cast<int>(j);
+            const int right =
+                static_cast<int>(i) + 1 == w ? -(w - 1) * maxLatticeSide : maxLatticeSide;
+            const int left = i == 0 ? (w - 1) * maxLatticeSide : -maxLatticeSide;
+            const int down = static_cast<int>(j) + 1 == h ? -(h - 1) : 1;
+            const int up = j == 0 ? h - 1 : -1;
+            const std::int32_t n = here[right] + here[left] + here[down] + here[up];
+            *here = engineB() < table[n] ? 1 : 0;
             ++attempts;
             if (attempts == nextMeasurement) {
                 nextMeasurement += interval;
@@ -127,7 +132,8 @@ void BM_ReferenceLoop(benchmark::State& state) {
     const auto height = static_cast<std::uint32_t>(runtimeSide);
     for (std::uint32_t j = 0; j < height; ++j)
         for (std::uint32_t i = 0; i < width; ++i)
-            flatSpins[j * width + i] = static_cast<std::uint8_t>(start.lattice.cells[i][j]);
+            flatSpins[j * width + i] = static_cast<std::uint8_t>(
+                spin(start.lattice, static_cast<int>(i) + 1, static_cast<int>(j) + 1));
     std::uint64_t table[5];
     for (int n = 0; n < 5; ++n)
         table[n] = start.flipTable.upThreshold[n];

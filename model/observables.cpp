@@ -18,12 +18,12 @@ double measureEnergy(const Lattice& lattice, std::int32_t coupling2) {
     // a wrap test: the bond downward from the last row is added after it.
     std::int32_t sum = 0;
     for (int i = 1; i <= width; ++i) {
-        const std::int32_t* column = lattice.cells[i - 1];
-        const std::int32_t* right = lattice.cells[nextIndex(i, width) - 1];
+        const Spin* here = column(lattice, i);
+        const Spin* right = column(lattice, nextIndex(i, width));
         // (2S - 1)(S_right + S_down - 1) is s (s_right + s_down) / 2 in +-1 spins.
         for (int j = 0; j < height - 1; ++j)
-            sum -= (2 * column[j] - 1) * (right[j] + column[j + 1] - 1);
-        sum -= (2 * column[height - 1] - 1) * (right[height - 1] + column[0] - 1);
+            sum -= (2 * here[j] - 1) * (right[j] + here[j + 1] - 1);
+        sum -= (2 * here[height - 1] - 1) * (right[height - 1] + here[0] - 1);
     }
     return (static_cast<double>(sum) / siteCount(lattice)) * coupling2;
 }

@@ -29,28 +29,30 @@ inline void attemptUpdate(Lattice& lattice, std::uint32_t width, std::uint32_t h
     std::uint32_t i0 = 0, j0 = 0;
     while (!siteFromBits(nextBits(siteStream), width, height, i0, j0)) {
     }
-    const int i = static_cast<int>(i0) + 1, j = static_cast<int>(j0) + 1;
     const int w = static_cast<int>(width), h = static_cast<int>(height);
+    constexpr int stride = maxLatticeSide;
+    Spin* const here = lattice.cells + static_cast<int>(i0) * stride + static_cast<int>(j0);
+    // The periodic neighbours as offsets from the site, across the wrap where it lies
+    // on an edge.
+    const int right = static_cast<int>(i0) + 1 == w ? -(w - 1) * stride : stride;
+    const int left = i0 == 0 ? (w - 1) * stride : -stride;
+    const int down = static_cast<int>(j0) + 1 == h ? -(h - 1) : 1;
+    const int up = j0 == 0 ? h - 1 : -1;
 
     // On a side of 1 the site is its own neighbour both ways along it; that bond's
     // energy is the constant s s = 1, so it must carry no field: the pair counts as
     // one up and one down neighbour, which cancel.
-    const std::int32_t upNeighbours =
-        (sideOfOne && w == 1
-             ? 1
-             : spin(lattice, nextIndex(i, w), j) + spin(lattice, previousIndex(i, w), j)) +
-        (sideOfOne && h == 1
-             ? 1
-             : spin(lattice, i, nextIndex(j, h)) + spin(lattice, i, previousIndex(j, h)));
+    const std::int32_t upNeighbours = (sideOfOne && w == 1 ? 1 : here[right] + here[left]) +
+                                      (sideOfOne && h == 1 ? 1 : here[down] + here[up]);
 
     // Drawn on every attempt, so that the acceptance stream never depends on the sites.
     const std::uint32_t v = nextBits(acceptanceStream);
     const std::int32_t newSpin = v < table.upThreshold[upNeighbours] ? 1 : 0;
     if constexpr (std::is_same_v<std::remove_cvref_t<SpinChanged>, SpinsOnly>) {
-        setSpin(lattice, i, j, newSpin);
-    } else if (newSpin != spin(lattice, i, j)) {
-        setSpin(lattice, i, j, newSpin);
-        spinChanged(i, j);
+        *here = static_cast<Spin>(newSpin);
+    } else if (newSpin != *here) {
+        *here = static_cast<Spin>(newSpin);
+        spinChanged(static_cast<int>(i0) + 1, static_cast<int>(j0) + 1);
     }
 }
 

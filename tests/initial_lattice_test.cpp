@@ -53,8 +53,8 @@ TEST(InitialLatticeTest, EachSiteGetsItsDrawInColumnOrder) {
             EXPECT_EQ(spin(*lattice, i, j), nextUniform(replay) < 0.5 ? 1 : 0) << i << "," << j;
     EXPECT_EQ(nextUniform(generator), nextUniform(replay)); // one draw per site, no more
     // Nothing outside the used block is touched.
-    EXPECT_EQ(lattice->cells[3][0], 0);
-    EXPECT_EQ(lattice->cells[0][5], 0);
+    EXPECT_EQ(lattice->cells[3 * maxLatticeSide], 0);
+    EXPECT_EQ(lattice->cells[5], 0);
 }
 
 // Spin 1 only for a draw strictly below p.

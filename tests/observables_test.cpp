@@ -24,7 +24,9 @@ std::unique_ptr<Lattice> latticeOf(int width, int height, const Pattern& pattern
 // written out independently of the lattice helpers.
 double bondEnergy(const Lattice& lattice, int coupling) {
     const int L = lattice.width, M = lattice.height;
-    const auto s = [&](int i, int j) { return 2 * lattice.cells[(i - 1) % L][(j - 1) % M] - 1; };
+    const auto s = [&](int i, int j) {
+        return 2 * spin(lattice, (i - 1) % L + 1, (j - 1) % M + 1) - 1;
+    };
     long sum = 0;
     for (int i = 1; i <= L; ++i)
         for (int j = 1; j <= M; ++j)

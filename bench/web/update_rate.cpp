@@ -45,9 +45,8 @@ int main(int argc, char** argv) {
     long long attempts = 0, measurements = 0;
     double elapsed = 0;
     do {
-        for (int k = 0; k < sites; ++k) {
-            measurements += ferokin::updateStep(model, ferokin::SpinsOnly{});
-        }
+        // One MCS up to its measurement point, as the run loop makes its attempts.
+        measurements += ferokin::updateToMeasurement(model);
         attempts += sites;
         if (model.counters.attemptCount > 1000000000) {
             model.counters.attemptCount = 0;
