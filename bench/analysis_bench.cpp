@@ -17,8 +17,8 @@ namespace {
 // A full history of a fluctuating magnetization.
 std::unique_ptr<MagHistory> fullHistory() {
     auto history = std::make_unique<MagHistory>();
-    RandomGenerator g, unused;
-    seedGenerators(g, unused, 4711, 0);
+    RandomGenerator g;
+    seedGenerator(g, 4711, 0);
     double m = 0.5;
     for (float& value : history->values) {
         m = std::clamp(m + 0.05 * (0.2 - m) + 0.1 * (nextUniform(g) - 0.5), -1.0, 1.0);
@@ -30,8 +30,8 @@ std::unique_ptr<MagHistory> fullHistory() {
 std::unique_ptr<Lattice> randomLattice(int side) {
     auto lattice = std::make_unique<Lattice>();
     lattice->width = lattice->height = side;
-    RandomGenerator g, unused;
-    seedGenerators(g, unused, 99, 0);
+    RandomGenerator g;
+    seedGenerator(g, 99, 0);
     for (int i = 1; i <= side; ++i)
         for (int j = 1; j <= side; ++j)
             setSpin(*lattice, i, j, nextUniform(g) < 0.5 ? 1 : 0);

@@ -12,8 +12,8 @@ namespace ferokin::report {
 namespace {
 
 std::vector<TraceRecord> blocksAtOneTemperature(int count) {
-    RandomGenerator g, unused;
-    seedGenerators(g, unused, 2269, 0);
+    RandomGenerator g;
+    seedGenerator(g, 2269, 0);
     std::vector<TraceRecord> records;
     records.reserve(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) {

@@ -28,8 +28,8 @@ void prepare(Model& model) {
     model.params.coupling2 = 2;
     model.params.measurementsPerMcs = 1;
     model.seedingCount = 0;
-    seedGenerators(model.generatorA, model.generatorB, 0, 0);
-    fillInitialLattice(model.lattice, model.generatorA, 0.5);
+    seedGenerator(model.generator, 0, 0);
+    fillInitialLattice(model.lattice, model.generator, 0.5);
     rebuildFlipTable(model.flipTable, model.params);
     model.counters.runAttempts = 2000000000;
     model.counters.measurementInterval = sites / model.params.measurementsPerMcs;
@@ -70,7 +70,7 @@ void BM_BareLoopUpdateStep(benchmark::State& state) {
     std::uint64_t table[5];
     for (int n = 0; n < 5; ++n)
         table[n] = start.flipTable.upThreshold[n];
-    pcg32 engineA = start.generatorA.engine, engineB = start.generatorB.engine;
+    StreamEngine engine = start.generator.engine;
     std::int32_t attempts = 0;
     // The sizes are read at run time, as the program reads them from its file; as
     // constants they would turn the multiplications and tests into constants too.
@@ -83,8 +83,10 @@ void BM_BareLoopUpdateStep(benchmark::State& state) {
     for (auto _ : state) {
         for (int step = 0; step < sites; ++step) {
             std::uint32_t i, j;
+            std::uint64_t word;
             for (;;) {
-                const std::uint32_t bits = engineA();
+                word = engine();
+                const auto bits = static_cast<std::uint32_t>(word);
                 const std::uint32_t pi = (bits & 0xFFFF) * width, pj = (bits >> 16) * height;
                 const std::uint32_t li = pi & 0xFFFF, lj = pj & 0xFFFF;
                 if ((li >= width || li >= 0x10000 % width) &&
@@ -103,7 +105,7 @@ void BM_BareLoopUpdateStep(benchmark::State& state) {
             const int down = static_cast<int>(j) + 1 == h ? -(h - 1) : 1;
             const int up = j == 0 ? h - 1 : -1;
             const std::int32_t n = here[right] + here[left] + here[down] + here[up];
-            *here = engineB() < table[n] ? 1 : 0;
+            *here = (word >> 32) < table[n] ? 1 : 0;
             ++attempts;
             if (attempts == nextMeasurement) {
                 nextMeasurement += interval;

@@ -8,7 +8,7 @@ void seedFromClock(Model& model, Platform& platform) {
     const std::uint64_t seed =
         model.fixedSeed ? *model.fixedSeed
                         : static_cast<std::uint64_t>(hundredthsSinceMidnight(platform.readClock()));
-    seedGenerators(model.generatorA, model.generatorB, seed, model.seedingCount);
+    seedGenerator(model.generator, seed, model.seedingCount);
     ++model.seedingCount;
 }
 

@@ -108,7 +108,7 @@ int runProgram(ProgramState& state, GraphicsServices services) {
         !openTraceFile(state.traceFile, "trace.out", error))
         return stopWithError(state, services, error);
     seedFromClock(state.model, services.platform);
-    fillInitialLattice(state.model.lattice, state.model.generatorA,
+    fillInitialLattice(state.model.lattice, state.model.generator,
                        state.model.initialUpProbability);
 
     bool redrawAll = true;

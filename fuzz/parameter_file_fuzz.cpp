@@ -48,7 +48,7 @@ void checkMessage(const ferokin::ParameterFile& file, const std::string& error) 
 // a measurement and the run's record.
 void shortRun(ferokin::Model& m, std::uint64_t seedingNumber) {
     using namespace ferokin;
-    seedGenerators(m.generatorA, m.generatorB, 4242, seedingNumber);
+    seedGenerator(m.generator, 4242, seedingNumber);
     rebuildFlipTable(m.flipTable, m.params);
     m.counters.measurementInterval = siteCount(m.lattice) / m.params.measurementsPerMcs;
     m.counters.runAttempts = m.params.runLengthMcs * siteCount(m.lattice);
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkMessage(file, error);
     } else {
         require(runnable(model));
-        fillInitialLattice(model.lattice, model.generatorA, model.initialUpProbability);
+        fillInitialLattice(model.lattice, model.generator, model.initialUpProbability);
         shortRun(model, 0);
         for (int k = 0; k < batchLineCap; ++k) {
             const int lineBefore = file.lineNumber;

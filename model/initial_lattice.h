@@ -4,8 +4,8 @@
 
 namespace ferokin {
 
-// Gives every used cell its start spin: one generatorA draw per site, S(1,1), S(1,2),
+// Gives every used cell its start spin: one draw of the generator per site, S(1,1), S(1,2),
 // ..., S(1,M), S(2,1), ..., spin 1 when the draw is below upProbability.
-void fillInitialLattice(Lattice& lattice, RandomGenerator& generatorA, double upProbability);
+void fillInitialLattice(Lattice& lattice, RandomGenerator& generator, double upProbability);
 
 } // namespace ferokin

@@ -54,8 +54,7 @@ struct Model {
     RunCounters counters;
     Observables observables;
     RunStatistics statistics;
-    RandomGenerator generatorA;
-    RandomGenerator generatorB;
+    RandomGenerator generator;
     // Seedings made so far in this execution: the seeding number of the next one.
     std::uint64_t seedingCount = 0;
     // A seed given by the user takes the place of the clock reading in every seeding,

@@ -1,31 +1,37 @@
 #pragma once
-// The two random generators: generatorA chooses sites and fills the initial lattice,
-// generatorB decides acceptance. Each is a stream of PCG's pcg32 (O'Neill's
-// permuted congruential generator, 64-bit state, 32-bit output): heat-bath sampling
-// needs numbers whose fluctuations are as random as their averages, and short
-// congruential generators get the averages right but the spread of the energy, and
-// so the specific heat, a quarter too small. An attempt takes 32 bits from each;
-// pcg32's 64-bit multiply is one instruction in WebAssembly too, where pcg64's
-// 128-bit one becomes a library call.
+// The random generator: one stream of PCG's 64-bit generator with 64-bit output
+// (O'Neill's permuted congruential generator, RXS M XS), whose every word serves an
+// update attempt twice over: the low half chooses the site, the high half decides
+// acceptance; it also fills the initial lattice. Heat-bath sampling needs numbers
+// whose fluctuations are as random as their averages: short congruential generators
+// get the averages right but the spread of the energy, and so the specific heat, a
+// quarter too small. One 64-bit multiply a word, one instruction in WebAssembly too,
+// where pcg64's 128-bit one becomes a library call; and one stream, not two, so that
+// an attempt waits for one step of a generator, not two.
 #include <cstdint>
 
 #include <pcg_random.hpp>
 
 namespace ferokin {
 
+// PCG names it "once_insecure": each 64-bit output comes once in the period, and the
+// state can be read back from an output, which matters for secrets, not for
+// simulations.
+using StreamEngine = pcg64_once_insecure;
+
 struct RandomGenerator {
-    pcg32 engine; // one stream of pcg32; reseeded by seedGenerators
+    StreamEngine engine; // reseeded by seedGenerator
 };
 
-// The next 32 bits of the stream.
-inline std::uint32_t nextBits(RandomGenerator& g) {
+// The next 64 bits of the stream.
+inline std::uint64_t nextWord(RandomGenerator& g) {
     return g.engine();
 }
 
-// Advances the generator and returns u with 0 <= u < 1: one 32-bit output over 2^32,
-// exact in a double.
+// Advances the generator and returns u with 0 <= u < 1: the top 53 bits of one word
+// over 2^53, as many random bits as a double holds.
 inline double nextUniform(RandomGenerator& g) {
-    return static_cast<double>(nextBits(g)) * 0x1.0p-32;
+    return static_cast<double>(nextWord(g) >> 11) * 0x1.0p-53;
 }
 
 // An index 0..side-1, each equally likely, from 16 bits of the stream word `bits`
@@ -55,17 +61,18 @@ inline bool siteFromBits(std::uint32_t bits, std::uint32_t width, std::uint32_t 
     return true;
 }
 
-// Sets both generators from a seed (the time of day in hundredths, as the program
+// Sets the generator from a seed (the time of day in hundredths, as the program
 // reads it, or the user's seed) and the number of seedings made before this one in
-// this execution, so that two seedings never start the same streams, even from one
-// clock reading, and one pair (seed, seeding number) gives the same streams on every
-// machine.
+// this execution, so that two seedings never start the same stream, even from one
+// clock reading, and one pair (seed, seeding number) gives the same stream on every
+// machine and in both builds.
 //
-// The pair is mixed into the two starting states by SplitMix64's finalizer, a
-// bijection in which every input bit reaches every output bit: the generators start
-// from unrelated states on streams 2n and 2n + 1, never from states that differ by a
-// fixed pattern, which would correlate PCG streams. A handful of multiplications,
-// since the run loop reseeds after every measurement.
+// The pair is mixed into the starting state by SplitMix64's finalizer, a bijection in
+// which every input bit reaches every output bit, and the seeding number chooses the
+// stream (the generator's increment): seedings start from unrelated states on
+// different streams, never from states that differ by a fixed pattern, which would
+// correlate PCG streams. A handful of multiplications, since the run loop reseeds
+// after every measurement.
 inline std::uint64_t mixBits(std::uint64_t x) {
     x ^= x >> 30;
     x *= 0xbf58476d1ce4e5b9u;
@@ -74,14 +81,9 @@ inline std::uint64_t mixBits(std::uint64_t x) {
     return x ^ (x >> 31);
 }
 
-inline void seedGenerators(RandomGenerator& a, RandomGenerator& b, std::uint64_t seed,
-                           std::uint64_t seedingNumber) {
-    const std::uint64_t key = mixBits(seed + 0x9e3779b97f4a7c15u) ^ seedingNumber;
-    const std::uint64_t stateA = mixBits(key + 0x9e3779b97f4a7c15u);
-    const std::uint64_t stateB = mixBits(key + 2 * 0x9e3779b97f4a7c15u);
-    const std::uint64_t stream = seedingNumber << 1;
-    a.engine = pcg32(stateA, stream);
-    b.engine = pcg32(stateB, stream | 1);
+inline void seedGenerator(RandomGenerator& g, std::uint64_t seed, std::uint64_t seedingNumber) {
+    const std::uint64_t state = mixBits(mixBits(seed + 0x9e3779b97f4a7c15u) ^ seedingNumber);
+    g.engine = StreamEngine(state, seedingNumber);
 }
 
 } // namespace ferokin

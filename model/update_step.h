@@ -19,16 +19,21 @@ struct SpinsOnly {
 // could otherwise be the lattice's own sides for all the compiler knows).
 // `spinChanged(i, j)` is called when the spin at (i, j) took a new value, unless it
 // is SpinsOnly. `sideOfOne` false promises that neither side is 1, and saves the
-// two tests for it.
+// two tests for it. Always inlined: called by reference to the generator, the
+// generator would stay in memory, and the browser build's compiler, left to itself,
+// calls it.
 template <bool sideOfOne = true, class SpinChanged>
-inline void attemptUpdate(Lattice& lattice, std::uint32_t width, std::uint32_t height,
-                          const FlipTable& table, RandomGenerator& siteStream,
-                          RandomGenerator& acceptanceStream, SpinChanged&& spinChanged) {
-    // The site from one 32-bit draw: i from its low half, j from its high half, each
-    // exactly uniform; a draw refused for either is replaced whole.
+[[gnu::always_inline]] inline void
+attemptUpdate(Lattice& lattice, std::uint32_t width, std::uint32_t height, const FlipTable& table,
+              RandomGenerator& generator, SpinChanged&& spinChanged) {
+    // The site from the low half of one word: i from its low 16 bits, j from the next
+    // 16, each exactly uniform; a word refused for either is replaced whole, so that
+    // the acceptance comes from the word that chose the site, whose high half is
+    // independent of the low one.
     std::uint32_t i0 = 0, j0 = 0;
-    while (!siteFromBits(nextBits(siteStream), width, height, i0, j0)) {
-    }
+    std::uint64_t word = nextWord(generator);
+    while (!siteFromBits(static_cast<std::uint32_t>(word), width, height, i0, j0))
+        word = nextWord(generator);
     const int w = static_cast<int>(width), h = static_cast<int>(height);
     constexpr int stride = maxLatticeSide;
     Spin* const here = lattice.cells + static_cast<int>(i0) * stride + static_cast<int>(j0);
@@ -45,8 +50,7 @@ inline void attemptUpdate(Lattice& lattice, std::uint32_t width, std::uint32_t h
     const std::int32_t upNeighbours = (sideOfOne && w == 1 ? 1 : here[right] + here[left]) +
                                       (sideOfOne && h == 1 ? 1 : here[down] + here[up]);
 
-    // Drawn on every attempt, so that the acceptance stream never depends on the sites.
-    const std::uint32_t v = nextBits(acceptanceStream);
+    const auto v = static_cast<std::uint32_t>(word >> 32);
     const std::int32_t newSpin = v < table.upThreshold[upNeighbours] ? 1 : 0;
     if constexpr (std::is_same_v<std::remove_cvref_t<SpinChanged>, SpinsOnly>) {
         *here = static_cast<Spin>(newSpin);
@@ -72,7 +76,7 @@ template <class SpinChanged>
 bool updateStep(Model& model, SpinChanged&& spinChanged) {
     attemptUpdate(model.lattice, static_cast<std::uint32_t>(model.lattice.width),
                   static_cast<std::uint32_t>(model.lattice.height), model.flipTable,
-                  model.generatorA, model.generatorB, spinChanged);
+                  model.generator, spinChanged);
     ++model.counters.attemptCount;
     if (model.counters.attemptCount != model.counters.nextMeasurement) return false;
     reachMeasurementPoint(model);
@@ -80,12 +84,12 @@ bool updateStep(Model& model, SpinChanged&& spinChanged) {
 }
 
 // The run loop's attempts: updateStep with SpinsOnly up to the next measurement
-// point (true) or the end of the run (false), at least one attempt. The generators
-// and the count are kept in locals for the while: in the model, every store into a
-// cell could be the count for all the compiler knows, and it would reload them.
+// point (true) or the end of the run (false), at least one attempt. The generator is
+// kept in a local for the while: in the model, every store into a cell could be its
+// state for all the compiler knows, and it would reload it.
 template <bool sideOfOne>
 bool updateToMeasurementOn(Model& model) {
-    RandomGenerator siteStream = model.generatorA, acceptanceStream = model.generatorB;
+    RandomGenerator generator = model.generator;
     const auto width = static_cast<std::uint32_t>(model.lattice.width);
     const auto height = static_cast<std::uint32_t>(model.lattice.height);
     // As many attempts as lead to the measurement point or the end, whichever comes
@@ -95,11 +99,10 @@ bool updateToMeasurementOn(Model& model) {
     const std::int64_t stop =
         std::min(next, std::max<std::int64_t>(model.counters.runAttempts, start + 1));
     for (std::int64_t n = stop - start; n != 0; --n)
-        attemptUpdate<sideOfOne>(model.lattice, width, height, model.flipTable, siteStream,
-                                 acceptanceStream, SpinsOnly{});
+        attemptUpdate<sideOfOne>(model.lattice, width, height, model.flipTable, generator,
+                                 SpinsOnly{});
     const bool measurement = stop == next;
-    model.generatorA = siteStream;
-    model.generatorB = acceptanceStream;
+    model.generator = generator;
     model.counters.attemptCount = static_cast<std::int32_t>(stop);
     if (measurement) reachMeasurementPoint(model);
     return measurement;

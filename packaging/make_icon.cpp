@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     model.lattice.width = 14;
     model.lattice.height = 14;
     model.params = {2.269, 0.0, 2, 30, 0, 1, {'M', 'A', 'N', ' '}};
-    seedGenerators(model.generatorA, model.generatorB, 4242, 0);
-    fillInitialLattice(model.lattice, model.generatorA, 0.5);
+    seedGenerator(model.generator, 4242, 0);
+    fillInitialLattice(model.lattice, model.generator, 0.5);
     rebuildFlipTable(model.flipTable, model.params);
     model.counters.measurementInterval = siteCount(model.lattice);
     model.counters.nextMeasurement = model.counters.measurementInterval;

@@ -10,17 +10,15 @@
 namespace ferokin {
 namespace {
 
-// The first two draws of each generator, taken from copies.
-std::vector<double> firstDraws(RandomGenerator a, RandomGenerator b) {
-    return {nextUniform(a), nextUniform(a), nextUniform(b), nextUniform(b)};
+// The first four draws of the generator, taken from a copy.
+std::vector<double> firstDraws(RandomGenerator g) {
+    return {nextUniform(g), nextUniform(g), nextUniform(g), nextUniform(g)};
 }
 
 class ClockSeedingTest : public ::testing::Test {
   protected:
     std::int32_t clock() { return hundredthsSinceMidnight(screen.readClock()); }
-    std::vector<double> modelDraws() const {
-        return firstDraws(model.generatorA, model.generatorB);
-    }
+    std::vector<double> modelDraws() const { return firstDraws(model.generator); }
     Model model;
     MemoryScreen screen;
 };
@@ -35,10 +33,10 @@ TEST_F(ClockSeedingTest, SeedsFromTheClockReadingAndTheSeedingNumber) {
     for (const auto& c : cases) {
         screen.setClock(c.time);
         seedFromClock(model, screen);
-        RandomGenerator a, b;
-        seedGenerators(a, b, static_cast<std::uint64_t>(hundredthsSinceMidnight(c.time)),
-                       c.seedingNumber);
-        EXPECT_EQ(modelDraws(), firstDraws(a, b));
+        RandomGenerator expected;
+        seedGenerator(expected, static_cast<std::uint64_t>(hundredthsSinceMidnight(c.time)),
+                      c.seedingNumber);
+        EXPECT_EQ(modelDraws(), firstDraws(expected));
         EXPECT_EQ(model.seedingCount, c.seedingNumber + 1);
         EXPECT_EQ(clock(), hundredthsSinceMidnight(c.time)); // no wait
     }
@@ -71,10 +69,10 @@ TEST_F(ClockSeedingTest, TheSameReadingAndSeedingNumberGiveTheSameStreams) {
     Model another;
     seedFromClock(another, screen);
     seedFromClock(another, screen);
-    EXPECT_EQ(second, firstDraws(another.generatorA, another.generatorB));
+    EXPECT_EQ(second, firstDraws(another.generator));
 }
 
-// Site choice on a 100 x 100 lattice, k = trunc(u N), over a thousand seedings at
+// Site choice on a 100 x 100 lattice, as the update step makes it, over a thousand seedings at
 // one clock reading: each site about equally often. Streams replayed from seeding to
 // seeding would put each count at a multiple of the number of seedings.
 TEST_F(ClockSeedingTest, SiteChoiceOnAHundredSquareIsUniformAcrossSeedings) {
@@ -83,8 +81,13 @@ TEST_F(ClockSeedingTest, SiteChoiceOnAHundredSquareIsUniformAcrossSeedings) {
     screen.setClock({8, 15, 0, 0});
     for (int s = 0; s < seedings; ++s) {
         seedFromClock(model, screen);
-        for (int k = 0; k < drawsPerSeeding; ++k)
-            ++chosen[static_cast<std::size_t>(nextUniform(model.generatorA) * sites)];
+        for (int k = 0; k < drawsPerSeeding; ++k) {
+            std::uint32_t i = 0, j = 0;
+            while (!siteFromBits(static_cast<std::uint32_t>(nextWord(model.generator)), 100, 100, i,
+                                 j)) {
+            }
+            ++chosen[static_cast<std::size_t>(j * 100 + i)];
+        }
     }
     const double expected = static_cast<double>(seedings) * drawsPerSeeding / sites;
     double chiSquare = 0.0;

@@ -31,8 +31,8 @@ TEST(InitialLatticeTest, ExtremeMagnetizationsGiveUniformLattices) {
     lattice->width = 100;
     lattice->height = 100;
     for (const auto& c : cases) {
-        RandomGenerator generator, unused;
-        seedGenerators(generator, unused, 12345, 0);
+        RandomGenerator generator;
+        seedGenerator(generator, 12345, 0);
         fillInitialLattice(*lattice, generator, upProbabilityFor(c.m0));
         EXPECT_EQ(upSpins(*lattice), c.expectedUp) << "m0 = " << c.m0;
     }
@@ -44,8 +44,8 @@ TEST(InitialLatticeTest, EachSiteGetsItsDrawInColumnOrder) {
     auto lattice = std::make_unique<Lattice>();
     lattice->width = 3;
     lattice->height = 5;
-    RandomGenerator generator, unused;
-    seedGenerators(generator, unused, 4711, 0);
+    RandomGenerator generator;
+    seedGenerator(generator, 4711, 0);
     RandomGenerator replay = generator;
     fillInitialLattice(*lattice, generator, 0.5);
     for (int i = 1; i <= 3; ++i)
@@ -62,8 +62,8 @@ TEST(InitialLatticeTest, ADrawEqualToTheProbabilityGivesSpinDown) {
     auto lattice = std::make_unique<Lattice>();
     lattice->width = 1;
     lattice->height = 1;
-    RandomGenerator start, unused;
-    seedGenerators(start, unused, 1, 0);
+    RandomGenerator start;
+    seedGenerator(start, 1, 0);
     RandomGenerator generator = start, replay = start;
     const double u = nextUniform(replay);
     fillInitialLattice(*lattice, generator, u);
@@ -77,8 +77,8 @@ TEST(InitialLatticeTest, HalfUpGivesAboutHalfTheSitesUp) {
     auto lattice = std::make_unique<Lattice>();
     lattice->width = 100;
     lattice->height = 100;
-    RandomGenerator generator, unused;
-    seedGenerators(generator, unused, 8639999, 7);
+    RandomGenerator generator;
+    seedGenerator(generator, 8639999, 7);
     fillInitialLattice(*lattice, generator, upProbabilityFor(0.0));
     EXPECT_NEAR(upSpins(*lattice), 5000, 4 * 50); // four binomial standard deviations
 }

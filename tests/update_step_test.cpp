@@ -22,8 +22,8 @@ void expectCellColour(const MemoryScreen& screen, int i, int j, int colour) {
 }
 
 // The site's first index comes from the low half of the 32-bit draw, the second from
-// the high half: the half times the side, over 2^16.
-TEST_F(UpdateStepTest, SiteComesFromTheTwoHalvesOfTheDraw) {
+// the next 16 bits: the 16 bits times the side, over 2^16.
+TEST_F(UpdateStepTest, SiteComesFromTheLowHalfOfTheWord) {
     struct Case {
         std::uint32_t bits;
         int i, j;
@@ -37,7 +37,7 @@ TEST_F(UpdateStepTest, SiteComesFromTheTwoHalvesOfTheDraw) {
         setUniformLattice(5, 3, 0);
         setTable(1.0, 1.0, 1.0, 1.0, 1.0);
         startCounting(1);
-        setNextOutput(model.generatorA, c.bits);
+        setNextOutput(model.generator, std::uint64_t{0x1234'5678} << 32 | c.bits);
         const UpdateResult result = updateStep(model);
         EXPECT_EQ(upSpins(), 1);
         EXPECT_EQ(result.changedI, c.i);
@@ -45,25 +45,28 @@ TEST_F(UpdateStepTest, SiteComesFromTheTwoHalvesOfTheDraw) {
     }
 }
 
-// A draw with a half that would favour some sites is refused whole, and the next word
-// of the site stream chooses; the acceptance stream is drawn once all the same.
-TEST_F(UpdateStepTest, ARefusedSiteDrawIsReplacedByTheNextWord) {
+// A word with a half that would favour some sites is refused whole, and the next
+// word chooses the site and gives the acceptance: its high half, not the refused
+// word's, is compared with the threshold.
+TEST_F(UpdateStepTest, ARefusedWordIsReplacedByTheNextWhole) {
     setUniformLattice(5, 3, 0);
-    setTable(1.0, 1.0, 1.0, 1.0, 1.0);
+    setTable(0.5, 0.5, 0.5, 0.5, 0.5);
     startCounting(1);
-    setNextOutput(model.generatorA, 0x8000'0000); // low half 0: refused for a side of 5
-    RandomGenerator following = model.generatorA;
-    nextBits(following);
-    const std::uint32_t next = nextBits(following);
+    // Low 16 bits 0: refused for a side of 5; its acceptance half would give 1.
+    setNextOutput(model.generator, 0);
+    RandomGenerator following = model.generator;
+    nextWord(following);
+    const std::uint64_t next = nextWord(following);
     std::uint32_t i0 = 0, j0 = 0;
-    ASSERT_TRUE(indexFromBits(next, 5, i0) && indexFromBits(next >> 16, 3, j0));
-    RandomGenerator acceptance = model.generatorB;
-    nextBits(acceptance);
+    ASSERT_TRUE(siteFromBits(static_cast<std::uint32_t>(next), 5, 3, i0, j0));
     const UpdateResult result = updateStep(model);
-    EXPECT_EQ(result.changedI, static_cast<int>(i0) + 1);
-    EXPECT_EQ(result.changedJ, static_cast<int>(j0) + 1);
-    EXPECT_EQ(nextBits(model.generatorA), nextBits(following));
-    EXPECT_EQ(nextBits(model.generatorB), nextBits(acceptance));
+    const bool up = (next >> 32) < thresholdScale / 2;
+    EXPECT_EQ(upSpins(), up ? 1 : 0);
+    if (up) {
+        EXPECT_EQ(result.changedI, static_cast<int>(i0) + 1);
+        EXPECT_EQ(result.changedJ, static_cast<int>(j0) + 1);
+    }
+    EXPECT_EQ(nextWord(model.generator), nextWord(following)); // two words taken, no more
 }
 
 // Over every 16-bit half and every side the program allows, each index is given by
@@ -125,7 +128,7 @@ TEST_F(UpdateStepTest, SpinComesUpWhenTheDrawIsBelowTheThreshold) {
         for (auto& entry : model.flipTable.upThreshold)
             entry = c.threshold;
         startCounting(1);
-        setNextOutput(model.generatorB, c.draw);
+        setNextAttempt(model.generator, 4, 4, 2, 3, c.draw);
         updateStep(model);
         EXPECT_EQ(upSpins(), c.expected) << "draw " << c.draw << ", threshold " << c.threshold;
     }
@@ -152,7 +155,8 @@ TEST_F(UpdateStepTest, ASiteIsNoFieldOnItselfAlongASideOfOne) {
             table[used] = 1.0;
             setTable(table[0], table[1], table[2], table[3], table[4]);
             startCounting(1);
-            setNextOutput(model.generatorB, 0x8000'0000); // a draw that is neither 0 nor 1
+            // An acceptance half that is neither 0 nor all ones.
+            setNextAttempt(model.generator, c.width, c.height, 1, 1, 0x8000'0000);
             updateStep(model);
             // The updated site comes up exactly when the entry used says 1.
             const int others = (c.width * c.height - 1) * c.start;
@@ -172,15 +176,14 @@ TEST_F(UpdateStepTest, CountsTheFourPeriodicNeighbours) {
         setSpin(model.lattice, nb[0], nb[1], 1);
         setTable(0.0, 1.0, 0.0, 0.0, 0.0); // up only when exactly one neighbour is up
         startCounting(1);
-        setNextSite(model.generatorA, width, height, 1, 1);
-        setNextOutput(model.generatorB, 0x8000'0000);
+        setNextAttempt(model.generator, width, height, 1, 1, 0x8000'0000);
         updateStep(model);
         EXPECT_EQ(spin(model.lattice, 1, 1), 1) << "neighbour " << nb[0] << "," << nb[1];
     }
     // A site that is not a neighbour leaves n at 0.
     setUniformLattice(width, height, 0);
     setSpin(model.lattice, 2, 2, 1);
-    setNextSite(model.generatorA, width, height, 1, 1);
+    setNextAttempt(model.generator, width, height, 1, 1, 0x8000'0000);
     updateStep(model);
     EXPECT_EQ(spin(model.lattice, 1, 1), 0);
 }
@@ -206,10 +209,9 @@ TEST_F(UpdateStepTest, ChangedSpinIsReportedAndItsCellRedrawn) {
     startCounting(1);
     screen.canvas.setColor(Colour::LightGray);
     screen.canvas.drawRectangle(RectangleMode::Filled, 0, 0, screenWidth - 1, screenHeight - 1);
-    const RandomGenerator startA = model.generatorA;
+    const RandomGenerator start = model.generator;
 
     setTable(1.0, 1.0, 1.0, 1.0, 1.0);
-    setNextOutput(model.generatorB, 0x8000'0000);
     const UpdateResult up = updateStep(model);
     ASSERT_EQ(upSpins(), 1);
     const int i = up.changedI, j = up.changedJ;
@@ -220,8 +222,7 @@ TEST_F(UpdateStepTest, ChangedSpinIsReportedAndItsCellRedrawn) {
     EXPECT_EQ(pixelsOfColour(7), screenWidth * screenHeight - 9);
 
     setTable(0.0, 0.0, 0.0, 0.0, 0.0);
-    model.generatorA = startA; // the same site again
-    setNextOutput(model.generatorB, 0x8000'0000);
+    model.generator = start; // the same site again
     const UpdateResult down = updateStep(model);
     EXPECT_EQ(upSpins(), 0);
     EXPECT_EQ(down.changedI, i);

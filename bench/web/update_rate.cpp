@@ -26,13 +26,18 @@ void prepare() {
     model.params.externalField = 0.0;
     model.params.coupling2 = 2;
     model.params.measurementsPerMcs = 1;
-    ferokin::seedGenerators(model.generatorA, model.generatorB, 0, 0);
-    ferokin::fillInitialLattice(model.lattice, model.generatorA, 0.5);
+    ferokin::seedGenerator(model.generator, 0, 0);
+    ferokin::fillInitialLattice(model.lattice, model.generator, 0.5);
     ferokin::rebuildFlipTable(model.flipTable, model.params);
     model.counters.runAttempts = 2000000000;
     model.counters.measurementInterval = sites;
     model.counters.attemptCount = 0;
     model.counters.nextMeasurement = sites;
+}
+
+// Out of line, as the run loop calls it.
+[[gnu::noinline]] bool attemptsToMeasurement() {
+    return ferokin::updateToMeasurement(model);
 }
 
 } // namespace
@@ -46,7 +51,7 @@ int main(int argc, char** argv) {
     double elapsed = 0;
     do {
         // One MCS up to its measurement point, as the run loop makes its attempts.
-        measurements += ferokin::updateToMeasurement(model);
+        measurements += attemptsToMeasurement();
         attempts += sites;
         if (model.counters.attemptCount > 1000000000) {
             model.counters.attemptCount = 0;
