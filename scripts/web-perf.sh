@@ -12,7 +12,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 native="$(cd "${1:-$top/build}" && pwd)"
 repetitions="${2:-3}"
 web="$top/build-web"
-mcs=3000
+mcs=10000
 "$top/scripts/build-web.sh" "$web" >/dev/null
 export NODE_PATH="/usr/share/nodejs"
 cmake --build "$web" --target update_rate >/dev/null
@@ -49,6 +49,17 @@ for _ in $(seq "$repetitions"); do
 done
 echo "native program, batch run: attempts/s, mill. $(median <program.txt)"
 
+# The native program's wall time on the batch file the page runs, start to end.
+printf '100 100\n1\n0.0\n2.269 0.0\n%d 0 1\nAUT\n-1 0 0 0\n' $mcs >ferokin.inp
+: >native-ms.txt
+for _ in $(seq 5); do
+    start=$(date +%s%N)
+    SDL_VIDEODRIVER=offscreen "$native/ferokin" >/dev/null 2>&1
+    echo $((($(date +%s%N) - start) / 1000000)) >>native-ms.txt
+done
+native_ms=$(median <native-ms.txt)
+echo "native program, batch file start to end, ms   $native_ms"
+
 node "$top/web/page/serve.js" "$web" 0 >serve.log 2>&1 &
 server=$!
 for _ in $(seq 50); do
@@ -56,4 +67,6 @@ for _ in $(seq 50); do
     [ -n "$address" ] && break
     sleep 0.1
 done
-NODE_PATH="$web/test-modules/node_modules" node "$top/bench/web/perf-page.js" "$address" "${CHROMIUM:-/usr/bin/chromium}" $mcs
+NODE_PATH="$web/test-modules/node_modules" node "$top/bench/web/perf-page.js" "$address" "${CHROMIUM:-/usr/bin/chromium}" $mcs | tee page.txt
+page_ms=$(sed -n 's/^page, batch file start to end, ms *\([0-9]*\).*/\1/p' page.txt)
+awk -v n="$native_ms" -v p="$page_ms" 'BEGIN { printf "page / native program, same batch file         %.2f (target >= 0.6)\n", n / p }'

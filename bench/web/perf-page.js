@@ -1,6 +1,7 @@
 // The page's figures, for scripts/web-perf.sh: time to the first screen, the
 // processor time of the page while the menu waits, and the attempt rate of a batch
-// run in the page. node web/perf-page.js <address> <chromium> <mcs>
+// run in the page, timed from the program's start to its end.
+// node web/perf-page.js <address> <chromium> <mcs>
 'use strict';
 const fs = require('fs');
 const puppeteer = require('puppeteer-core');
@@ -74,17 +75,22 @@ function treeCpuSeconds(pid) {
 
   const run = async (length) => {
     await page.$eval('#editor', (e, m) => { e.value = `100 100\n1\n0.0\n2.269 0.0\n${m} 0 1\nAUT\n-1 0 0 0\n`; }, length);
+    // The page starts the new program once its module is made; until then the record
+    // still holds the last run's end.
+    await page.evaluate(() => { window.ferokinPage.ended = null; window.ferokinPage.startedMs = null; });
     await page.click('#start');
-    await page.waitForFunction(() => window.ferokinPage.ended !== null, { timeout: 600000 });
+    await page.waitForFunction(() => window.ferokinPage.ended !== null && window.ferokinPage.startedMs !== null,
+      { timeout: 600000 });
     return page.evaluate(() => window.ferokinPage.endedMs - window.ferokinPage.startedMs);
   };
-  const rates = [];
-  for (let k = 0; k < 3; ++k) {
-    const overhead = await run(1);
-    const ms = await run(mcs);
-    rates.push((mcs * 10000) / ((ms - overhead) / 1000) / 1e6);
-  }
-  console.log(`page, batch run: attempts/s, millions        ${median(rates).toFixed(2)}  [${rates.map((r) => r.toFixed(1)).join(' ')}]`);
+  // The program's time from its start to its end on the batch file, as a user waits
+  // for it; the first run also lets the engine reach its optimized code.
+  await run(mcs);
+  const wholeRuns = [];
+  for (let k = 0; k < 5; ++k) wholeRuns.push(await run(mcs));
+  const ms = median(wholeRuns);
+  console.log(`page, batch run: attempts/s, millions        ${((mcs * 10000) / (ms / 1000) / 1e6).toFixed(2)}`);
+  console.log(`page, batch file start to end, ms            ${ms.toFixed(0)}  [${wholeRuns.map((t) => t.toFixed(0)).join(' ')}]`);
   await browser.close();
 })().catch((e) => {
   console.error(`web-perf: ${e.message}`);
