@@ -30,6 +30,10 @@ constexpr const char* helpBody =
     "                   18446744073709551615) instead of the clock: the same N and\n"
     "                   the same ferokin.inp give the same run, in batch mode, or\n"
     "                   in the menu with the same keys in the same order\n"
+    "      --no-window  run without a window, for batch files only (mode AUT): no\n"
+    "                   keys, as fast as the machine goes\n"
+    "      --chain=N    number the runs' rows in moments.csv as chain N (a whole\n"
+    "                   number; 0 without it), as ferokin-scan does\n"
     "      --help       print this help and end\n"
     "      --version    print the name and the version and end\n"
     "\n"
@@ -52,7 +56,7 @@ constexpr const char* helpBody =
 
 constexpr std::string_view seedRange = "a whole number from 0 to 18446744073709551615";
 
-enum class Option { Help, Version, Seed };
+enum class Option { Help, Version, Seed, NoWindow, Chain };
 
 struct OptionName {
     std::string_view name;
@@ -61,9 +65,9 @@ struct OptionName {
 };
 
 constexpr OptionName options[] = {
-    {"help", Option::Help, false},
-    {"version", Option::Version, false},
-    {"seed", Option::Seed, true},
+    {"help", Option::Help, false},  {"version", Option::Version, false},
+    {"seed", Option::Seed, true},   {"no-window", Option::NoWindow, false},
+    {"chain", Option::Chain, true},
 };
 
 // The option a long name stands for: its full name or a beginning that fits only one.
@@ -81,7 +85,7 @@ const OptionName* findOption(std::string_view name) {
 }
 
 // Digits only: a sign or blanks would make one seed readable in several ways.
-std::optional<std::uint64_t> parseSeed(std::string_view text) {
+std::optional<std::uint64_t> parseWholeNumber(std::string_view text) {
     if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
     std::uint64_t value = 0;
     const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -133,10 +137,16 @@ CommandLine readCommandLine(std::span<const char* const> arguments) {
         if (!option->takesValue) {
             if (equals != std::string_view::npos)
                 return refuse("option " + quotedArgument(fullName) + " doesn't allow an argument");
+            if (option->option == Option::NoWindow) {
+                command.noWindow = true;
+                continue;
+            }
             command.action =
                 option->option == Option::Help ? CommandAction::Help : CommandAction::Version;
             return command;
         }
+        const std::string_view range =
+            option->option == Option::Seed ? seedRange : std::string_view("a whole number");
         std::string_view value;
         if (equals != std::string_view::npos) {
             value = body.substr(equals + 1);
@@ -144,7 +154,15 @@ CommandLine readCommandLine(std::span<const char* const> arguments) {
             value = arguments[++k];
         } else {
             return refuse("option " + quotedArgument(fullName) + " requires an argument (" +
-                          std::string(seedRange) + ")");
+                          std::string(range) + ")");
+        }
+        if (option->option == Option::Chain) {
+            const std::optional<std::uint64_t> chain = parseWholeNumber(value);
+            if (!chain)
+                return refuse("invalid chain " + quotedArgument(value) + ": the chain is " +
+                              std::string(seedRange));
+            command.chain = *chain;
+            continue;
         }
         const CommandLine seeded = readSeedOption(value);
         if (seeded.action == CommandAction::Refuse) return seeded;
@@ -156,7 +174,7 @@ CommandLine readCommandLine(std::span<const char* const> arguments) {
 }
 
 CommandLine readSeedOption(std::string_view value) {
-    const std::optional<std::uint64_t> seed = parseSeed(value);
+    const std::optional<std::uint64_t> seed = parseWholeNumber(value);
     if (!seed)
         return refuse("invalid seed " + quotedArgument(value) + ": the seed is " +
                       std::string(seedRange));

@@ -23,6 +23,8 @@ struct CommandLine {
     CommandAction action = CommandAction::Run;
     const char* directory = nullptr;   // where to work; null: the current directory
     std::optional<std::uint64_t> seed; // --seed N
+    bool noWindow = false;             // --no-window: batch files only, nothing shown
+    std::uint64_t chain = 0;           // --chain N: recorded with each run's moments
     std::string problem;               // for Refuse: one line, without the program's name
 };
 

@@ -26,6 +26,8 @@ struct ProgramState {
     ShownMeasurement shownMeasurement;
     bool histogramPanelBehind = false; // counts added that the panel does not show yet
     bool runInProgress = false;        // between a run's start and its record
+    bool batchOnly = false;            // without a window (--no-window): the menu cannot be used
+    std::uint64_t chain = 0;           // --chain N, written with each run's moments
 };
 
 } // namespace ferokin

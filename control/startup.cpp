@@ -104,8 +104,16 @@ int runProgram(ProgramState& state, GraphicsServices services) {
     services.platform.onDisplayLost = [&state] { keepTheRunOnLostDisplay(state); };
     std::string error;
     if (!openParameterFile(state.parameterFile, "ferokin.inp", error) ||
-        !readHeader(state.parameterFile, state.model, error) ||
-        !openTraceFile(state.traceFile, "trace.out", error))
+        !readHeader(state.parameterFile, state.model, error))
+        return stopWithError(state, services, error);
+    // Without a window nobody can use the menu: a menu file would wait for ever.
+    if (state.batchOnly && !isBatchMode(state.model.params))
+        return stopWithError(
+            state, services,
+            "ferokin.inp, line 6: without a window only batch files run: expected AUT "
+            "(batch mode) in the first three characters, found '" +
+                std::string(state.model.params.modeWord, 3) + "'");
+    if (!openTraceFile(state.traceFile, "trace.out", error))
         return stopWithError(state, services, error);
     seedFromClock(state.model, services.platform);
     fillInitialLattice(state.model.lattice, state.model.generator,

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "control/clock_seeding.h"
 #include "control/command_line.h"
 #include "control/program_state.h"
 #include "control/startup.h"
@@ -64,6 +65,7 @@ EMSCRIPTEN_KEEPALIVE void ferokinRequestQuit() {
 } // extern "C"
 
 int main() {
+    programState.model.entropy = ferokin::drawEntropy();
     const int status = ferokin::runProgram(programState, {canvas, platform});
     programEnded(status);
     return status;

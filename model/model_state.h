@@ -60,6 +60,10 @@ struct Model {
     // A seed given by the user takes the place of the clock reading in every seeding,
     // so that a run can be repeated exactly; without one the clock seeds.
     std::optional<std::uint64_t> fixedSeed;
+    // Drawn from the operating system's entropy by the program entry and mixed into
+    // every clock seeding, so that two executions started together never draw the
+    // same numbers; 0 in tests, where the clock alone seeds.
+    std::uint64_t entropy = 0;
     // p = (1 + m0) / 2 from the file's initial magnetization, used by the initial fill.
     double initialUpProbability = 0.0;
 };

@@ -96,5 +96,29 @@ TEST(RealBinary, ASeedRepeatsABatchExactly) {
     EXPECT_NE(traceWithSeed("8"), first);
 }
 
+// Without a window the same seed gives the same records as in one, with no display
+// at all; a file for the menu is refused before trace.out is touched.
+TEST(RealBinary, WithoutAWindowItRunsBatchFilesAlone) {
+    const TemporaryDirectory dir;
+    const std::string batch = "10 10\n1\n0.0\n2.3 0.0\n30 0 3\nAUT\n2.0 0.0 30 10\n-1 /\n";
+    writeFile(dir.file("ferokin.inp"), batch);
+    ASSERT_EQ(runBinary(dir.path(), "SDL_VIDEODRIVER=offscreen", "--seed=5"), 0);
+    const std::string inAWindow = readFile(dir.file("trace.out"));
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+    ASSERT_EQ(runBinary(dir.path(), noDisplay, "--no-window --seed=5"), 0)
+        << readFile(dir.file("stderr.txt"));
+    EXPECT_EQ(readFile(dir.file("trace.out")), inAWindow);
+    EXPECT_EQ(inAWindow.size(), 2u * 64u);
+    EXPECT_EQ(readFile(dir.file("stdout.txt")), "");
+
+    const TemporaryDirectory menu;
+    writeFile(menu.file("ferokin.inp"), "10 10\n1\n0.0\n2.3 0.0\n30 0 3\nMAN\n");
+    EXPECT_EQ(runBinary(menu.path(), noDisplay, "--no-window"), 1);
+    EXPECT_EQ(readFile(menu.file("stderr.txt")),
+              "ferokin: ferokin.inp, line 6: without a window only batch files run: expected "
+              "AUT (batch mode) in the first three characters, found 'MAN'\n");
+    EXPECT_FALSE(std::filesystem::exists(menu.file("trace.out")));
+}
+
 } // namespace
 } // namespace ferokin

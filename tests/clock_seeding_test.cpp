@@ -72,6 +72,27 @@ TEST_F(ClockSeedingTest, TheSameReadingAndSeedingNumberGiveTheSameStreams) {
     EXPECT_EQ(second, firstDraws(another.generator));
 }
 
+// Two executions started together read the same clock and count the same seedings;
+// their entropy, drawn at their start, sets them on different streams all the same,
+// seeding after seeding.
+TEST_F(ClockSeedingTest, TwoExecutionsAtOneClockReadingStartDifferentStreams) {
+    Model first, second;
+    first.entropy = drawEntropy();
+    second.entropy = drawEntropy();
+    ASSERT_NE(first.entropy, second.entropy);
+    screen.setClock({9, 30, 0, 0});
+    for (int seeding = 0; seeding < 3; ++seeding) {
+        seedFromClock(first, screen);
+        seedFromClock(second, screen);
+        EXPECT_NE(firstDraws(first.generator), firstDraws(second.generator)) << seeding;
+    }
+    // A fixed seed leaves the entropy out: the run repeats.
+    first.fixedSeed = second.fixedSeed = 77;
+    seedFromClock(first, screen);
+    seedFromClock(second, screen);
+    EXPECT_EQ(firstDraws(first.generator), firstDraws(second.generator));
+}
+
 // Site choice on a 100 x 100 lattice, as the update step makes it, over a thousand seedings at
 // one clock reading: each site about equally often. Streams replayed from seeding to
 // seeding would put each count at a multiple of the number of seedings.

@@ -66,6 +66,32 @@ TEST(CommandLine, ReadsOptionsAndTheDirectoryAsGnuProgramsDo) {
     }
 }
 
+// --no-window and --chain N go with any other option, and a chain is a whole number
+// as a seed is.
+TEST(CommandLine, ReadsTheWindowlessAndChainOptions) {
+    const std::vector<const char*> both = {"--no-window", "runs", "--chain=12", "--seed", "3"};
+    const CommandLine command = readCommandLine(both);
+    EXPECT_EQ(command.action, CommandAction::Run);
+    EXPECT_TRUE(command.noWindow);
+    EXPECT_EQ(command.chain, 12u);
+    EXPECT_EQ(command.seed, 3u);
+    EXPECT_STREQ(command.directory, "runs");
+    EXPECT_FALSE(readCommandLine(std::vector<const char*>{"runs"}).noWindow);
+    const struct {
+        std::vector<const char*> arguments;
+        const char* problem;
+    } refused[] = {
+        {{"--no-window=1"}, "option '--no-window' doesn't allow an argument"},
+        {{"--chain"}, "option '--chain' requires an argument (a whole number)"},
+        {{"--chain=-2"}, "invalid chain '-2': the chain is a whole number from 0 to"},
+    };
+    for (const auto& c : refused) {
+        const CommandLine r = readCommandLine(c.arguments);
+        EXPECT_EQ(r.action, CommandAction::Refuse) << c.arguments[0];
+        EXPECT_EQ(r.problem.rfind(c.problem, 0), 0u) << r.problem;
+    }
+}
+
 // The page's seed field is read by readSeedOption: what it takes and how it refuses
 // must be what --seed does, or one seed would run in one build and not the other.
 TEST(CommandLine, ASeedAloneIsReadAsTheOptionReadsIt) {
