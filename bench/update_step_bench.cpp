@@ -99,11 +99,13 @@ void BM_BareLoopUpdateStep(benchmark::State& state) {
             const int w = static_cast<int>(width), h = static_cast<int>(height);
             Spin* const here =
                 bareCells + static_cast<int>(i) * maxLatticeSide + static_cast<int>(j);
-            const int right =
-                static_cast<int>(i) + 1 == w ? -(w - 1) * maxLatticeSide : maxLatticeSide;
-            const int left = i == 0 ? (w - 1) * maxLatticeSide : -maxLatticeSide;
-            const int down = static_cast<int>(j) + 1 == h ? -(h - 1) : 1;
-            const int up = j == 0 ? h - 1 : -1;
+            const int lastI = -static_cast<int>(i + 1 == width), firstI = -static_cast<int>(i == 0);
+            const int lastJ = -static_cast<int>(j + 1 == height),
+                      firstJ = -static_cast<int>(j == 0);
+            const int right = maxLatticeSide - (lastI & (w * maxLatticeSide));
+            const int left = (firstI & (w * maxLatticeSide)) - maxLatticeSide;
+            const int down = 1 - (lastJ & h);
+            const int up = (firstJ & h) - 1;
             const std::int32_t n = here[right] + here[left] + here[down] + here[up];
             *here = (word >> 32) < table[n] ? 1 : 0;
             ++attempts;

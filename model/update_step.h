@@ -38,11 +38,15 @@ attemptUpdate(Lattice& lattice, std::uint32_t width, std::uint32_t height, const
     constexpr int stride = maxLatticeSide;
     Spin* const here = lattice.cells + static_cast<int>(i0) * stride + static_cast<int>(j0);
     // The periodic neighbours as offsets from the site, across the wrap where it lies
-    // on an edge.
-    const int right = static_cast<int>(i0) + 1 == w ? -(w - 1) * stride : stride;
-    const int left = i0 == 0 ? (w - 1) * stride : -stride;
-    const int down = static_cast<int>(j0) + 1 == h ? -(h - 1) : 1;
-    const int up = j0 == 0 ? h - 1 : -1;
+    // on an edge. Masks, not conditions: on a small lattice a quarter of the sites lie
+    // on an edge, and a compiler that turned the conditions into branches would have
+    // the processor mispredict them more often than an attempt takes.
+    const int lastI = -static_cast<int>(i0 + 1 == width), firstI = -static_cast<int>(i0 == 0);
+    const int lastJ = -static_cast<int>(j0 + 1 == height), firstJ = -static_cast<int>(j0 == 0);
+    const int right = stride - (lastI & (w * stride));
+    const int left = (firstI & (w * stride)) - stride;
+    const int down = 1 - (lastJ & h);
+    const int up = (firstJ & h) - 1;
 
     // On a side of 1 the site is its own neighbour both ways along it; that bond's
     // energy is the constant s s = 1, so it must carry no field: the pair counts as
