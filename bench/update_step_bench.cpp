@@ -76,6 +76,7 @@ void BM_BareLoopUpdateStep(benchmark::State& state) {
     // constants they would turn the multiplications and tests into constants too.
     const auto width = static_cast<std::uint32_t>(runtimeSide);
     const auto height = static_cast<std::uint32_t>(runtimeSide);
+    const std::uint32_t refusedBelowI = 0x10000 % width, refusedBelowJ = 0x10000 % height;
     const std::int32_t interval = static_cast<std::int32_t>(width * height);
     std::int32_t nextMeasurement = interval;
     std::int64_t measurements = 0;
@@ -88,9 +89,7 @@ void BM_BareLoopUpdateStep(benchmark::State& state) {
                 word = engine();
                 const auto bits = static_cast<std::uint32_t>(word);
                 const std::uint32_t pi = (bits & 0xFFFF) * width, pj = (bits >> 16) * height;
-                const std::uint32_t li = pi & 0xFFFF, lj = pj & 0xFFFF;
-                if ((li >= width || li >= 0x10000 % width) &&
-                    (lj >= height || lj >= 0x10000 % height)) {
+                if ((pi & 0xFFFF) >= refusedBelowI && (pj & 0xFFFF) >= refusedBelowJ) {
                     i = pi >> 16;
                     j = pj >> 16;
                     break;

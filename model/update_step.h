@@ -14,6 +14,22 @@ struct SpinsOnly {
     void operator()(int, int) const {}
 };
 
+// The lattice's sides as attemptUpdate draws sites on them: with the bottom halves
+// below which indexFromBits refuses a side's 16 bits, 2^16 mod the side, worked out
+// once for a loop of attempts. Below the side is the quick test, below the remainder
+// the exact one, and the remainder is less than the side: one test each is the same
+// as siteFromBits's two, without its division or its second branch, which cost the
+// browser build's compiler registers for the attempt's own values.
+struct SiteSides {
+    std::uint32_t width, height;
+    std::uint32_t refusedBelowI, refusedBelowJ;
+};
+inline SiteSides siteSidesOf(const Lattice& lattice) {
+    const auto width = static_cast<std::uint32_t>(lattice.width);
+    const auto height = static_cast<std::uint32_t>(lattice.height);
+    return {width, height, 0x10000u % width, 0x10000u % height};
+}
+
 // One heat-bath update attempt at a random site of a width x height lattice (the
 // sides passed in, so that a loop of attempts reads them once: stores into the cells
 // could otherwise be the lattice's own sides for all the compiler knows).
@@ -23,17 +39,22 @@ struct SpinsOnly {
 // generator would stay in memory, and the browser build's compiler, left to itself,
 // calls it.
 template <bool sideOfOne = true, class SpinChanged>
-[[gnu::always_inline]] inline void
-attemptUpdate(Lattice& lattice, std::uint32_t width, std::uint32_t height, const FlipTable& table,
-              RandomGenerator& generator, SpinChanged&& spinChanged) {
+[[gnu::always_inline]] inline void attemptUpdate(Lattice& lattice, SiteSides sides,
+                                                 const FlipTable& table, RandomGenerator& generator,
+                                                 SpinChanged&& spinChanged) {
     // The site from the low half of one word: i from its low 16 bits, j from the next
     // 16, each exactly uniform; a word refused for either is replaced whole, so that
     // the acceptance comes from the word that chose the site, whose high half is
     // independent of the low one.
-    std::uint32_t i0 = 0, j0 = 0;
-    std::uint64_t word = nextWord(generator);
-    while (!siteFromBits(static_cast<std::uint32_t>(word), width, height, i0, j0))
+    const std::uint32_t width = sides.width, height = sides.height;
+    std::uint64_t word = 0;
+    std::uint32_t pi = 0, pj = 0;
+    do {
         word = nextWord(generator);
+        pi = (static_cast<std::uint32_t>(word) & 0xFFFFu) * width;
+        pj = (static_cast<std::uint32_t>(word) >> 16) * height;
+    } while (((pi & 0xFFFFu) < sides.refusedBelowI) | ((pj & 0xFFFFu) < sides.refusedBelowJ));
+    const std::uint32_t i0 = pi >> 16, j0 = pj >> 16;
     const int w = static_cast<int>(width), h = static_cast<int>(height);
     constexpr int stride = maxLatticeSide;
     Spin* const here = lattice.cells + static_cast<int>(i0) * stride + static_cast<int>(j0);
@@ -78,9 +99,8 @@ inline void reachMeasurementPoint(Model& model) {
 // One update attempt, then the measurement-point test; true at a measurement point.
 template <class SpinChanged>
 bool updateStep(Model& model, SpinChanged&& spinChanged) {
-    attemptUpdate(model.lattice, static_cast<std::uint32_t>(model.lattice.width),
-                  static_cast<std::uint32_t>(model.lattice.height), model.flipTable,
-                  model.generator, spinChanged);
+    attemptUpdate(model.lattice, siteSidesOf(model.lattice), model.flipTable, model.generator,
+                  spinChanged);
     ++model.counters.attemptCount;
     if (model.counters.attemptCount != model.counters.nextMeasurement) return false;
     reachMeasurementPoint(model);
@@ -94,8 +114,7 @@ bool updateStep(Model& model, SpinChanged&& spinChanged) {
 template <bool sideOfOne>
 bool updateToMeasurementOn(Model& model) {
     RandomGenerator generator = model.generator;
-    const auto width = static_cast<std::uint32_t>(model.lattice.width);
-    const auto height = static_cast<std::uint32_t>(model.lattice.height);
+    const SiteSides sides = siteSidesOf(model.lattice);
     // As many attempts as lead to the measurement point or the end, whichever comes
     // first, and one at least: a count down is one register less than two limits.
     const std::int64_t next = model.counters.nextMeasurement;
@@ -103,8 +122,7 @@ bool updateToMeasurementOn(Model& model) {
     const std::int64_t stop =
         std::min(next, std::max<std::int64_t>(model.counters.runAttempts, start + 1));
     for (std::int64_t n = stop - start; n != 0; --n)
-        attemptUpdate<sideOfOne>(model.lattice, width, height, model.flipTable, generator,
-                                 SpinsOnly{});
+        attemptUpdate<sideOfOne>(model.lattice, sides, model.flipTable, generator, SpinsOnly{});
     const bool measurement = stop == next;
     model.generator = generator;
     model.counters.attemptCount = static_cast<std::int32_t>(stop);

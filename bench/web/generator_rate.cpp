@@ -97,8 +97,11 @@ std::int64_t oneStreamSplit(long long attempts) {
     return changes;
 }
 
-template <class Loop>
-void measure(const char* name, Loop&& loop, double seconds) {
+// The loop is called through a pointer the optimizer cannot see through: Binaryen
+// would inline it, and V8 puts a function's optimized code in place of its baseline
+// code only at its next call, which an inlined loop never has.
+void measure(const char* name, std::int64_t (*candidate)(long long), double seconds) {
+    std::int64_t (*const volatile loop)(long long) = candidate;
     using Clock = std::chrono::steady_clock;
     constexpr long long chunk = 10'000'000;
     long long attempts = 0;

@@ -40,6 +40,12 @@ void prepare() {
     return ferokin::updateToMeasurement(model);
 }
 
+// Called through a pointer the optimizer cannot see through: Binaryen ignores
+// noinline and would inline the attempts into main, and V8 replaces a function's
+// baseline code with its optimized code only at the next call, which main never
+// has, so the figure would be the baseline compiler's, not the page's.
+bool (*volatile attemptsThrough)() = attemptsToMeasurement;
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -51,7 +57,7 @@ int main(int argc, char** argv) {
     double elapsed = 0;
     do {
         // One MCS up to its measurement point, as the run loop makes its attempts.
-        measurements += attemptsToMeasurement();
+        measurements += attemptsThrough();
         attempts += sites;
         if (model.counters.attemptCount > 1000000000) {
             model.counters.attemptCount = 0;

@@ -43,17 +43,23 @@ EM_ASYNC_JS(void, sleepUntilNextHundredth, (), {
     await new Promise(resolve => setTimeout(resolve, 10 - Date.now() % 10));
 });
 
-// Gives the browser the next animation frame. A hidden page has none, so a timer
-// stands in for it there.
-EM_ASYNC_JS(void, sleepUntilNextFrame, (), {
+// Gives the browser its turn: a task posted through a message channel comes after
+// whatever the browser has due, a frame to draw or a key, and no later, whereas
+// waiting for the next animation frame would leave the processor idle until the
+// display's next refresh, a quarter of the time at 60 Hz. A hidden page draws
+// nothing, and a timer paces it instead.
+EM_ASYNC_JS(void, yieldToBrowser, (), {
     await new Promise(resolve => {
-        let timer = 0;
-        const done = () => {
-            clearTimeout(timer);
+        if (document.hidden) {
+            setTimeout(resolve, 250);
+            return;
+        }
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => {
+            channel.port1.close();
             resolve();
         };
-        requestAnimationFrame(done);
-        timer = setTimeout(done, 250);
+        channel.port2.postMessage(null);
     });
 });
 
@@ -70,7 +76,7 @@ EM_JS(void, offerScreen, (const char* name), { Module.page.offerScreen(UTF8ToStr
 // state often.
 constexpr int longestInputWaitMs = 100;
 // An unpaced run holds the browser at most this long before it lets a frame through;
-// with the frame's own work that keeps to one frame of a 60 Hz display.
+// with the frame's own work that keeps within one refresh of a 60 Hz display.
 constexpr double longestSliceMs = 12.0;
 
 } // namespace
@@ -168,7 +174,7 @@ bool WebPlatform::frameDue() {
 
 void WebPlatform::yieldIfDue() {
     if (emscripten_get_now() - heldSince_ < longestSliceMs) return;
-    sleepUntilNextFrame();
+    yieldToBrowser();
     heldSince_ = emscripten_get_now();
 }
 

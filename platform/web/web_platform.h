@@ -6,8 +6,8 @@
 // frame once per animation frame, and only after the canvas changed; the frame is the
 // canvas mapped through the palette into RGBA, which the page puts into its <canvas>.
 // The two waits sleep through Asyncify, so the page stays live while the program
-// waits; unpaced runs, which wait for nothing, give the browser an animation frame
-// whenever they have held it for longer than a slice.
+// waits; unpaced runs, which wait for nothing, give the browser its turn (a frame to
+// draw, a key) whenever they have held it for longer than a slice.
 #include <array>
 #include <cstdint>
 #include <string_view>
