@@ -103,7 +103,7 @@ MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices service
     seedFromClock(model, services.platform);
     // A flush point for the records of the runs before, so that none waits long for
     // the disk; a failed flush ends the run, and its record reports the failure.
-    if (!flushTraceFileIfDue(state.traceFile)) return MeasurementOutcome::EndOfRun;
+    if (!flushRecordFileIfDue(state.traceFile)) return MeasurementOutcome::EndOfRun;
 
     const int key = pollWholeKey(services.platform);
     if (services.platform.quitRequested()) {

@@ -19,7 +19,7 @@ namespace {
 
 // False, with the reason, when the last records of trace.out could not be flushed.
 bool closeFiles(ProgramState& state, std::string& error) {
-    const bool flushed = closeTraceFile(state.traceFile, error);
+    const bool flushed = closeRecordFile(state.traceFile, error);
     closeParameterFile(state.parameterFile);
     return flushed;
 }
@@ -77,7 +77,7 @@ AfterRuns runAndContinue(ProgramState& state, GraphicsServices services, std::st
         // The menu waits for a person, and passes no flush point: the record goes to
         // the disk before it.
         if (!isBatchMode(params))
-            return flushTraceFile(state.traceFile, error) ? AfterRuns::Menu : AfterRuns::Error;
+            return flushRecordFile(state.traceFile, error) ? AfterRuns::Menu : AfterRuns::Error;
         switch (readBatchLine(state.parameterFile, state.model, error)) {
         case BatchLine::Failed:
             return AfterRuns::Error;

@@ -276,7 +276,7 @@ TEST_F(TraceFlushes, AMeasurementFlushesTheRecordsOnceTheirDeadlineHasPassed) {
         if (recordsWritten() == 1) setClock(std::chrono::milliseconds(50));
         if (recordsWritten() != 2) return;
         waitingInThirdRun.push_back(state->traceFile.unflushed);
-        setClock(traceFlushInterval);
+        setClock(recordFlushInterval);
     };
     EXPECT_EQ(run(header("3 0 1", "AUT") + "2.2 0 3 0\n2.4 0 3 0\n-1 0 0 0\n"), 0) << errors;
     EXPECT_EQ(records().size(), 3u);
@@ -291,7 +291,7 @@ TEST_F(TraceFlushes, AFailedFlushAtAMeasurementStopsTheProgramWithOneMessage) {
         if (recordsWritten() != 2) return;
         if (++pollsInThirdRun == 1) {
             makeFlushesFail(state->traceFile.fd);
-            setClock(traceFlushInterval);
+            setClock(recordFlushInterval);
         }
     };
     EXPECT_EQ(run(header("3 0 1", "AUT") + "2.2 0 3 0\n2.4 0 3 0\n-1 0 0 0\n"), 1);

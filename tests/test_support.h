@@ -61,7 +61,7 @@ class WorkingDirectory {
     std::filesystem::path previous_;
 };
 
-// A monotonic clock that moves only when the test moves it, for TraceFile::clock.
+// A monotonic clock that moves only when the test moves it, for RecordFile::clock.
 struct ManualClock {
     static inline std::chrono::steady_clock::time_point now{};
     static std::chrono::steady_clock::time_point read() { return now; }

@@ -1,7 +1,9 @@
-// trace.out under failure: records are all or nothing, the old file survives a
-// failing first record, one program writes a file at a time, devices take the
-// records as a stream, and the records reach the disk in groups that a killed
-// program does not lose.
+// A record file under failure, on trace.out's records: records are all or nothing,
+// the old file survives a failing first record, one program writes a file at a
+// time, devices take the records as a stream, and the records reach the disk in
+// groups that a killed program does not lose.
+#include "formats/record_file.h"
+
 #include "formats/trace_file.h"
 
 #include <csignal>
@@ -67,7 +69,7 @@ class TraceFileTest : public ::testing::Test {
     bool write(double temperature) {
         return writeTraceRecord(trace, summaryAt(temperature), error);
     }
-    void TearDown() override { closeTraceFile(trace, error); }
+    void TearDown() override { closeRecordFile(trace, error); }
 
     TemporaryDirectory dir;
     std::string path = dir.file("trace.out");
@@ -93,7 +95,7 @@ TEST_F(TraceFileTest, AFailedWriteLeavesOnlyWholeRecords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        closeTraceFile(trace, error);
+        closeRecordFile(trace, error);
         writeFile(path, oldRecords);
         open();
         for (int k = 0; k < c.recordsBefore; ++k)
@@ -147,7 +149,7 @@ TEST_F(TraceFileTest, ASecondWriterIsRefused) {
         std::string secondError;
         EXPECT_FALSE(openTraceFile(second, path.c_str(), secondError));
         EXPECT_NE(secondError.find("another ferokin"), std::string::npos) << secondError;
-        closeTraceFile(second, secondError);
+        closeRecordFile(second, secondError);
     }
     EXPECT_EQ(readFile(path), recordAt(2.5));
 }
@@ -216,7 +218,7 @@ TEST_F(TraceFileTest, ARecordIsFlushedOnceTheLastFlushIsOld) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        closeTraceFile(trace, error);
+        closeRecordFile(trace, error);
         std::filesystem::remove(path);
         open();
         ASSERT_TRUE(write(2.0)) << error;
@@ -232,10 +234,10 @@ TEST_F(TraceFileTest, ARecordIsFlushedOnceTheLastFlushIsOld) {
                 ok = write(2.5);
                 break;
             case Action::FlushIfDue:
-                ok = flushTraceFileIfDue(trace);
+                ok = flushRecordFileIfDue(trace);
                 break;
             case Action::Close:
-                ok = closeTraceFile(trace, error);
+                ok = closeRecordFile(trace, error);
                 break;
             }
             EXPECT_EQ(ok, !step.flushes);
