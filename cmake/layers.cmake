@@ -39,7 +39,7 @@ endfunction()
 # encoder the build chose (the target ferokin_png) and the report beside it:
 #   png      the one call into a PNG encoder
 #   model    the simulation
-#   formats  ferokin.inp and trace.out
+#   formats  ferokin.inp, and trace.out and moments.csv kept whole
 #   screen   the canvas, the platform interface, the main screen's parts
 #   analysis the analysis screens
 #   control  the program's flow

@@ -1,6 +1,7 @@
 #pragma once
 // All of the program's state, in one record that the program allocates statically.
 #include "control/run_pace.h"
+#include "formats/moments_file.h"
 #include "formats/parameter_file.h"
 #include "formats/trace_file.h"
 #include "model/measurement_stores.h"
@@ -22,6 +23,7 @@ struct ProgramState {
     RunSummary summary;
     ParameterFile parameterFile;
     TraceFile traceFile;
+    MomentsFile momentsFile; // beside trace.out, a row for each of its records
     RunPace pace;
     ShownMeasurement shownMeasurement;
     bool histogramPanelBehind = false; // counts added that the panel does not show yet

@@ -5,6 +5,7 @@
 #include "control/clock_seeding.h"
 #include "control/parameter_keys.h"
 #include "control/store_updates.h"
+#include "formats/moments_file.h"
 #include "formats/parameter_file.h"
 #include "formats/trace_file.h"
 #include "model/observables.h"
@@ -103,7 +104,8 @@ MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices service
     seedFromClock(model, services.platform);
     // A flush point for the records of the runs before, so that none waits long for
     // the disk; a failed flush ends the run, and its record reports the failure.
-    if (!flushTraceFileIfDue(state.traceFile)) return MeasurementOutcome::EndOfRun;
+    if (!flushRecordFileIfDue(state.traceFile) || !flushRecordFileIfDue(state.momentsFile))
+        return MeasurementOutcome::EndOfRun;
 
     const int key = pollWholeKey(services.platform);
     if (services.platform.quitRequested()) {
@@ -166,7 +168,9 @@ void runLoop(ProgramState& state, GraphicsServices services) {
 bool recordRun(ProgramState& state, std::string& error) {
     state.summary =
         computeRunSummary(state.model.statistics, state.model.counters, state.model.params);
-    return writeTraceRecord(state.traceFile, state.summary, error);
+    // trace.out first: each row of moments.csv stands beside a record there.
+    return writeTraceRecord(state.traceFile, state.summary, error) &&
+           writeMomentsRow(state.momentsFile, computeRunMoments(state.model, state.chain), error);
 }
 
 bool endRun(ProgramState& state, GraphicsServices services, std::string& error) {

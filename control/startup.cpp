@@ -9,6 +9,7 @@
 #include "control/clock_seeding.h"
 #include "control/main_menu.h"
 #include "control/run_loop.h"
+#include "formats/moments_file.h"
 #include "formats/parameter_file.h"
 #include "formats/trace_file.h"
 #include "model/initial_lattice.h"
@@ -17,15 +18,22 @@
 namespace ferokin {
 namespace {
 
-// False, with the reason, when the last records of trace.out could not be flushed.
+// False, with the reason, when the last records of trace.out or moments.csv could not
+// be flushed; both are closed either way.
 bool closeFiles(ProgramState& state, std::string& error) {
-    const bool flushed = closeTraceFile(state.traceFile, error);
+    bool flushed = closeRecordFile(state.traceFile, error);
+    std::string momentsError;
+    if (!closeRecordFile(state.momentsFile, momentsError)) {
+        error = flushed ? momentsError : error + "; " + momentsError;
+        flushed = false;
+    }
     closeParameterFile(state.parameterFile);
     return flushed;
 }
 
 // An error ends the program with one message, after the screen has been given back
-// so that the message can be read; records already written stay in trace.out.
+// so that the message can be read; records already written stay in trace.out and
+// moments.csv.
 int stopWithError(ProgramState& state, GraphicsServices services, const std::string& message) {
     std::string closeError;
     const bool closed = closeFiles(state, closeError);
@@ -51,7 +59,7 @@ void keepTheRunOnLostDisplay(ProgramState& state) {
     if (state.runInProgress) {
         if (recordRun(state, error))
             std::fputs("ferokin: the display went away; the current run's record is in "
-                       "trace.out\n",
+                       "trace.out and moments.csv\n",
                        stderr);
         else
             std::fprintf(stderr, "ferokin: the display went away; %s\n", error.c_str());
@@ -74,10 +82,13 @@ AfterRuns runAndContinue(ProgramState& state, GraphicsServices services, std::st
         state.runInProgress = false;
         if (!endRun(state, services, error)) return AfterRuns::Error;
         if (services.platform.quitRequested()) return AfterRuns::Shutdown;
-        // The menu waits for a person, and passes no flush point: the record goes to
-        // the disk before it.
-        if (!isBatchMode(params))
-            return flushTraceFile(state.traceFile, error) ? AfterRuns::Menu : AfterRuns::Error;
+        // The menu waits for a person, and passes no flush point: the run's record and
+        // row go to the disk before it.
+        if (!isBatchMode(params)) {
+            const bool flushed = flushRecordFile(state.traceFile, error) &&
+                                 flushRecordFile(state.momentsFile, error);
+            return flushed ? AfterRuns::Menu : AfterRuns::Error;
+        }
         switch (readBatchLine(state.parameterFile, state.model, error)) {
         case BatchLine::Failed:
             return AfterRuns::Error;
@@ -113,7 +124,8 @@ int runProgram(ProgramState& state, GraphicsServices services) {
             "ferokin.inp, line 6: without a window only batch files run: expected AUT "
             "(batch mode) in the first three characters, found '" +
                 std::string(state.model.params.modeWord, 3) + "'");
-    if (!openTraceFile(state.traceFile, "trace.out", error))
+    if (!openTraceFile(state.traceFile, "trace.out", error) ||
+        !openMomentsFile(state.momentsFile, "moments.csv", error))
         return stopWithError(state, services, error);
     seedFromClock(state.model, services.platform);
     fillInitialLattice(state.model.lattice, state.model.generator,

@@ -1,15 +1,17 @@
 // Feeds arbitrary bytes to the parameter-file reader as a whole ferokin.inp: the header,
 // then batch lines until a read fails or the end marker comes, and after every read
 // that succeeds a short run with the values it gave: the table, update steps, the
-// measurements and the run's record. Besides the sanitizers' findings (an accepted
+// measurements and the run's record and row. Besides the sanitizers' findings (an accepted
 // value that overflows the table's or the energy's arithmetic is one), a read that
 // succeeds must leave values the program can run with, and a failed read must leave
 // one line of message.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "formats/moments_record.h"
 #include "formats/parameter_file.h"
 #include "formats/trace_file.h"
 #include "model/flip_table.h"
@@ -45,7 +47,7 @@ void checkMessage(const ferokin::ParameterFile& file, const std::string& error) 
 
 // The start of a run with these values, as the run loop makes it: the table, some
 // update steps (up to the first measurement point, at most a couple of thousand),
-// a measurement and the run's record.
+// a measurement and the run's record and row.
 void shortRun(ferokin::Model& m, std::uint64_t seedingNumber) {
     using namespace ferokin;
     seedGenerator(m.generator, 4242, seedingNumber);
@@ -59,14 +61,24 @@ void shortRun(ferokin::Model& m, std::uint64_t seedingNumber) {
     }
     const double magnetization = measureMagnetization(m.lattice);
     const double energy = measureEnergy(m.lattice, m.params.coupling2);
-    RunStatistics statistics;
+    RunStatistics& statistics = m.statistics;
+    statistics = RunStatistics{};
     statistics.measurementCount = 1;
     statistics.sumMagnetization = magnetization;
     statistics.sumMagnetizationSquared = magnetization * magnetization;
+    statistics.sumAbsMagnetization = std::fabs(magnetization);
+    statistics.sumMagnetizationFourth =
+        statistics.sumMagnetizationSquared * statistics.sumMagnetizationSquared;
     statistics.sumEnergy = energy;
     statistics.sumEnergySquared = energy * energy;
     char record[traceRecordLength + 1];
     formatTraceRecord(computeRunSummary(statistics, m.counters, m.params), record);
+    // The row with the longest seed and chain there are.
+    RunMoments moments = computeRunMoments(m, UINT64_MAX);
+    moments.seed = UINT64_MAX;
+    char row[momentsRowCapacity];
+    const std::size_t length = formatMomentsRow(moments, row);
+    require(length < momentsRowCapacity && row[length - 1] == '\n');
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The program entry of the browser build: the web platform, the one statically
 // allocated state, and the few calls the page makes into the program. The page
 // (web/page/ferokin-page.js) writes ferokin.inp into the working directory, gives the
-// seed of its seed field, if any, starts main and reads trace.out and the saved screens
-// from there.
+// seed of its seed field, if any, starts main and reads trace.out, moments.csv and the
+// saved screens from there.
 #include <emscripten.h>
 
 #include <cstdio>

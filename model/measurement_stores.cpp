@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "model/nint.h"
 
@@ -56,7 +57,10 @@ void addSample(MagHistory& history, RunStatistics& statistics, double m, double 
     statistics.sumEnergy += e;
     statistics.sumEnergySquared += e * e;
     statistics.sumMagnetization += m;
-    statistics.sumMagnetizationSquared += m * m;
+    const double m2 = m * m;
+    statistics.sumMagnetizationSquared += m2;
+    statistics.sumAbsMagnetization += std::fabs(m);
+    statistics.sumMagnetizationFourth += m2 * m2;
 }
 
 } // namespace ferokin

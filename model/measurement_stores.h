@@ -46,8 +46,8 @@ HistogramCount countInHistogram(MagHistogram& histogram, double m);
 // Empties the history and the run statistics.
 void clearSamples(MagHistory& history, RunStatistics& statistics);
 
-// Stores m in the history and adds m and e to the sums; when 50000 samples are
-// stored, the sample is dropped.
+// Stores m in the history and adds m, e and their powers to the sums; when 50000
+// samples are stored, the sample is dropped.
 void addSample(MagHistory& history, RunStatistics& statistics, double m, double e);
 
 } // namespace ferokin

@@ -45,6 +45,10 @@ struct RunStatistics {
     double sumEnergySquared = 0.0;
     double sumMagnetization = 0.0;
     double sumMagnetizationSquared = 0.0;
+    // |m| and m^4, for the moments a temperature scan needs (the sign of an ordered
+    // state is arbitrary; the Binder cumulant takes m^4).
+    double sumAbsMagnetization = 0.0;
+    double sumMagnetizationFourth = 0.0;
 };
 
 struct Model {

@@ -4,7 +4,10 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,6 +121,89 @@ TEST(RealBinary, WithoutAWindowItRunsBatchFilesAlone) {
               "ferokin: ferokin.inp, line 6: without a window only batch files run: expected "
               "AUT (batch mode) in the first three characters, found 'MAN'\n");
     EXPECT_FALSE(std::filesystem::exists(menu.file("trace.out")));
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> columnsOf(const std::string& row) {
+    std::vector<std::string> columns;
+    std::istringstream in(row);
+    for (std::string column; std::getline(in, column, ',');)
+        columns.push_back(column);
+    if (!row.empty() && row.back() == ',') columns.emplace_back();
+    return columns;
+}
+
+// moments.csv beside trace.out, row for record: the same runs, and moments that agree
+// with the record's four decimals. The last run ends at its equilibration point, with
+// nothing to average.
+TEST(RealBinary, MomentsCsvHasTheMomentsOfEachRecordsRun) {
+    const TemporaryDirectory dir;
+    writeFile(dir.file("ferokin.inp"), "10 6\n1\n0.5\n2.1 0.0\n60 20 2\nAUT\n3.2 0.2 40 0\n"
+                                       "1.6 -0.1 50 10\n2.4 0 10 10\n-1 /\n");
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+    ASSERT_EQ(runBinary(dir.path(), noDisplay, "--no-window --seed 3 --chain 7"), 0)
+        << readFile(dir.file("stderr.txt"));
+    const auto records = linesOf(readFile(dir.file("trace.out")));
+    const std::string moments = readFile(dir.file("moments.csv"));
+    ASSERT_FALSE(moments.empty());
+    EXPECT_EQ(moments.back(), '\n');
+    const auto rows = linesOf(moments);
+    ASSERT_EQ(records.size(), 4u);
+    ASSERT_EQ(rows.size(), 1 + records.size()) << moments;
+    EXPECT_EQ(rows[0], "L,M,J,T,H,seed,chain,measurements,m,abs_m,m2,m4,e,e2");
+    const double temperatures[] = {2.1, 3.2, 1.6, 2.4};
+    const double fields[] = {0.0, 0.2, -0.1, 0.0};
+    // Within the rounding of the record's F8.4, and of a double's last digits.
+    const double decimals = 0.5e-4 + 1e-12;
+    const double digits = 1e-12;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        SCOPED_TRACE(rows[k + 1]);
+        const std::string& record = records[k];
+        const auto real = [&](int field) { return std::stod(record.substr(15 + 8 * field, 8)); };
+        const auto c = columnsOf(rows[k + 1]);
+        ASSERT_EQ(c.size(), 14u);
+        EXPECT_EQ(c[0], "10");
+        EXPECT_EQ(c[1], "6");
+        EXPECT_EQ(c[2], "1");
+        EXPECT_EQ(std::strtod(c[3].c_str(), nullptr), temperatures[k]);
+        EXPECT_EQ(std::strtod(c[4].c_str(), nullptr), fields[k]);
+        EXPECT_EQ(c[5], "3");
+        EXPECT_EQ(c[6], "7");
+        EXPECT_EQ(c[7], std::to_string(std::stoi(record.substr(8, 7))));
+        if (c[7] == "0") {
+            for (int column = 8; column < 14; ++column)
+                EXPECT_EQ(c[column], "nan");
+            continue;
+        }
+        const double m = std::stod(c[8]), absM = std::stod(c[9]), m2 = std::stod(c[10]),
+                     m4 = std::stod(c[11]), e = std::stod(c[12]), e2 = std::stod(c[13]);
+        EXPECT_NEAR(m, real(2), decimals);
+        EXPECT_NEAR(std::sqrt(std::max(0.0, m2 - m * m)), real(3), decimals);
+        EXPECT_NEAR(e, real(4), decimals);
+        EXPECT_NEAR(std::sqrt(std::max(0.0, e2 - e * e)), real(5), decimals);
+        EXPECT_LE(std::fabs(m), absM + digits);
+        EXPECT_GE(m2, m * m - digits);
+        EXPECT_GE(m4, m2 * m2 - digits);
+        EXPECT_GE(e2, e * e - digits);
+        // |m| is at most 1, so each power is at most the one below it.
+        EXPECT_LE(m4, m2 + digits);
+        EXPECT_LE(m2, absM + digits);
+        EXPECT_LE(absM, 1.0);
+    }
+    // Nothing is left beside the two files.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"ferokin.inp", "moments.csv", "stderr.txt",
+                                               "stdout.txt", "trace.out"}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The real binary when the world around it fails: a signal in the middle of a run,
-// a second program in the same directory, a file-size limit that cuts a record.
+// a second program in the same directory, a file-size limit that cuts a record of
+// trace.out or a row of moments.csv.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -67,46 +68,77 @@ TEST(RealBinaryFaults, ASignalDuringARunKeepsItsRecord) {
         const std::string records = readFile(dir.file("trace.out"));
         ASSERT_EQ(records.size(), 2u * 64u);
         EXPECT_EQ(records.substr(64 + 15, 8), "  2.5000");
+        const std::string moments = readFile(dir.file("moments.csv"));
+        EXPECT_EQ(std::count(moments.begin(), moments.end(), '\n'), 3) << moments;
+        EXPECT_NE(moments.find("\n40,40,1,2.5,0,,0,"), std::string::npos) << moments;
     }
 }
 
-// A second program in the directory stops before it touches the file; the first
-// goes on and keeps every record.
-TEST(RealBinaryFaults, ASecondProgramInTheDirectoryIsRefused) {
-    const TemporaryDirectory dir;
-    writeFile(dir.file("ferokin.inp"), longBatch);
-    const pid_t first = startBinary(dir.path());
-    ASSERT_TRUE(waitForRecords(dir.file("trace.out"), 1));
-    const std::string second = dir.file("second");
-    std::filesystem::create_directory(second);
-    writeFile(second + "/ferokin.inp", longBatch);
-    std::filesystem::create_symlink(dir.file("trace.out"), second + "/trace.out");
-    EXPECT_NE(exitStatus(startBinary(second)), 0);
-    EXPECT_NE(readFile(second + "/stderr.txt").find("another ferokin"), std::string::npos)
-        << readFile(second + "/stderr.txt");
-    ::kill(first, SIGTERM);
-    EXPECT_EQ(exitStatus(first), 0);
-    EXPECT_EQ(readFile(dir.file("trace.out")).size(), 2u * 64u);
+// A second program that would write either file of the first (here through a link)
+// stops before it touches it; the first goes on and keeps every record.
+TEST(RealBinaryFaults, ASecondProgramOnTheSameFilesIsRefused) {
+    for (const std::string shared : {"trace.out", "moments.csv"}) {
+        SCOPED_TRACE(shared);
+        const TemporaryDirectory dir;
+        writeFile(dir.file("ferokin.inp"), longBatch);
+        const pid_t first = startBinary(dir.path());
+        ASSERT_TRUE(waitForRecords(dir.file("trace.out"), 1));
+        const std::string second = dir.file("second");
+        std::filesystem::create_directory(second);
+        writeFile(second + "/ferokin.inp", longBatch);
+        std::filesystem::create_symlink(dir.file(shared), second + "/" + shared);
+        const std::string sharedBefore = readFile(dir.file(shared));
+        EXPECT_NE(exitStatus(startBinary(second)), 0);
+        EXPECT_EQ(readFile(second + "/stderr.txt"),
+                  "ferokin: " + shared +
+                      ": another ferokin is writing it; run one program per directory at a "
+                      "time\n");
+        EXPECT_EQ(readFile(dir.file(shared)), sharedBefore);
+        ::kill(first, SIGTERM);
+        EXPECT_EQ(exitStatus(first), 0);
+        EXPECT_EQ(readFile(dir.file("trace.out")).size(), 2u * 64u);
+        const std::string moments = readFile(dir.file("moments.csv"));
+        EXPECT_EQ(std::count(moments.begin(), moments.end(), '\n'), 3) << moments;
+    }
 }
 
-// A file-size limit that a record cannot fit under: the program stops with its
-// message, and the file an earlier execution left is whole.
-TEST(RealBinaryFaults, ARecordCutByAFileSizeLimitLeavesTheOldFileWhole) {
-    const TemporaryDirectory dir;
-    writeFile(dir.file("ferokin.inp"), "8 8\n1\n1.0\n2.0 0.0\n5 0 1\nAUT\n-1 0 0 0\n");
-    const std::string old(192, 'x');
-    writeFile(dir.file("trace.out"), old);
-    // The message goes through a pipe: the limit would cut a file it was written to.
-    const std::string command =
-        "cd '" + dir.path() +
-        "' && (SDL_VIDEODRIVER=offscreen prlimit --fsize=10 '" FEROKIN_BINARY
-        "' 2>&1 >/dev/null </dev/null; echo $? >status) | cat >stderr.txt";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_NE(readFile(dir.file("status")), "0\n");
-    EXPECT_NE(readFile(dir.file("stderr.txt")).find("trace.out: cannot write the record"),
-              std::string::npos)
-        << readFile(dir.file("stderr.txt"));
-    EXPECT_EQ(readFile(dir.file("trace.out")), old);
+// A file-size limit that a first record cannot fit under, in either file: the
+// program stops with that file's message, and what an earlier execution left in
+// each file is whole (trace.out's record, written before moments.csv's row failed,
+// stays).
+TEST(RealBinaryFaults, ARecordCutByAFileSizeLimitLeavesTheOldFilesWhole) {
+    struct Case {
+        int limit;
+        const char* failing;
+        bool traceReplaced;
+    };
+    // A record of trace.out is 64 bytes; the header of moments.csv and a row more.
+    for (const Case& c : {Case{10, "trace.out", false}, Case{100, "moments.csv", true}}) {
+        SCOPED_TRACE(c.failing);
+        const TemporaryDirectory dir;
+        writeFile(dir.file("ferokin.inp"), "8 8\n1\n1.0\n2.0 0.0\n5 0 1\nAUT\n-1 0 0 0\n");
+        const std::string old(192, 'x');
+        writeFile(dir.file("trace.out"), old);
+        writeFile(dir.file("moments.csv"), old);
+        // The message goes through a pipe: the limit would cut a file it was written to.
+        const std::string command =
+            "cd '" + dir.path() +
+            "' && (SDL_VIDEODRIVER=offscreen prlimit --fsize=" + std::to_string(c.limit) +
+            " '" FEROKIN_BINARY "' 2>&1 >/dev/null </dev/null; echo $? >status) | cat "
+            ">stderr.txt";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(readFile(dir.file("status")), "1\n");
+        EXPECT_EQ(readFile(dir.file("stderr.txt"))
+                      .rfind(std::string("ferokin: ") + c.failing + ": cannot write the record", 0),
+                  0u)
+            << readFile(dir.file("stderr.txt"));
+        const std::string trace = readFile(dir.file("trace.out"));
+        if (c.traceReplaced)
+            EXPECT_EQ(trace.substr(0, 15), "       5      5");
+        else
+            EXPECT_EQ(trace, old);
+        EXPECT_EQ(readFile(dir.file("moments.csv")), old);
+    }
 }
 
 } // namespace

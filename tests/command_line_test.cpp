@@ -141,7 +141,8 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputAndEndWithZero) {
     const Settled help = settle({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: ferokin [OPTIONS] [DIRECTORY]\n", 0), 0u) << help.out;
-    for (const char* part : {"ferokin.inp", "trace.out", "--seed", "SPACE", "Exit status"})
+    for (const char* part :
+         {"ferokin.inp", "trace.out", "moments.csv", "--seed", "SPACE", "Exit status"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     EXPECT_EQ(help.err, "");
 

@@ -174,7 +174,7 @@ class StoresTest : public ::testing::Test {
 TEST_F(StoresTest, ClearEmptiesAllThreeStoresAndBlanksThePanel) {
     for (int n = 0; n < 150; ++n) {
         addToHistogram(*histogram, 0.0, screen.canvas);
-        addSample(*history, statistics, 0.5, -1.5);
+        addSample(*history, statistics, -0.5, -1.5);
     }
     history->values[historyCapacity - 1] = 3.0f;
     clearStatistics(*history, *histogram, statistics, screen.canvas);
@@ -186,6 +186,8 @@ TEST_F(StoresTest, ClearEmptiesAllThreeStoresAndBlanksThePanel) {
     EXPECT_EQ(statistics.measurementCount, 0);
     EXPECT_EQ(statistics.sumMagnetization, 0.0);
     EXPECT_EQ(statistics.sumMagnetizationSquared, 0.0);
+    EXPECT_EQ(statistics.sumAbsMagnetization, 0.0);
+    EXPECT_EQ(statistics.sumMagnetizationFourth, 0.0);
     EXPECT_EQ(statistics.sumEnergy, 0.0);
     EXPECT_EQ(statistics.sumEnergySquared, 0.0);
     EXPECT_EQ(screen.pixel(30, 210), 14);
@@ -196,13 +198,15 @@ TEST_F(StoresTest, ClearEmptiesAllThreeStoresAndBlanksThePanel) {
 TEST_F(StoresTest, FirstSampleAfterAClearGoesToPositionOne) {
     addSample(*history, statistics, 0.25, -1.0);
     clearStatistics(*history, *histogram, statistics, screen.canvas);
-    addSample(*history, statistics, 0.1, -1.25);
+    addSample(*history, statistics, -0.1, -1.25);
     EXPECT_EQ(statistics.measurementCount, 1);
-    EXPECT_EQ(history->values[0], 0.1f);
+    EXPECT_EQ(history->values[0], -0.1f);
     EXPECT_EQ(history->values[1], 0.0f);
     // The sums are of the double value, not of the stored single-precision one.
-    EXPECT_EQ(statistics.sumMagnetization, 0.1);
+    EXPECT_EQ(statistics.sumMagnetization, -0.1);
     EXPECT_EQ(statistics.sumMagnetizationSquared, 0.1 * 0.1);
+    EXPECT_EQ(statistics.sumAbsMagnetization, 0.1);
+    EXPECT_DOUBLE_EQ(statistics.sumMagnetizationFourth, 1e-4);
     EXPECT_EQ(statistics.sumEnergy, -1.25);
     EXPECT_EQ(statistics.sumEnergySquared, 1.5625);
 }
@@ -224,6 +228,8 @@ TEST_F(StoresTest, HistoryStopsAt50000WhileTheHistogramCounts) {
     EXPECT_EQ(statistics.measurementCount, historyCapacity);
     EXPECT_EQ(statistics.sumMagnetization, full.sumMagnetization);
     EXPECT_EQ(statistics.sumMagnetizationSquared, full.sumMagnetizationSquared);
+    EXPECT_EQ(statistics.sumAbsMagnetization, full.sumAbsMagnetization);
+    EXPECT_EQ(statistics.sumMagnetizationFourth, full.sumMagnetizationFourth);
     EXPECT_EQ(statistics.sumEnergy, full.sumEnergy);
     EXPECT_EQ(statistics.sumEnergySquared, full.sumEnergySquared);
     EXPECT_EQ(history->values[historyCapacity - 1], 0.75f);

@@ -3,8 +3,13 @@
 // and on chosen pixels.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -66,6 +71,27 @@ class ProgramFlow : public ::testing::Test {
     }
     static double realOf(const std::string& record, int k) {
         return std::stod(record.substr(15 + 8 * k, 8));
+    }
+    // moments.csv's lines, the header first.
+    std::vector<std::string> momentsLines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(readFile(dir.file("moments.csv")));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    static std::vector<std::string> columnsOf(const std::string& row) {
+        std::vector<std::string> columns(1);
+        for (const char c : row) {
+            if (c == ',')
+                columns.emplace_back();
+            else
+                columns.back() += c;
+        }
+        return columns;
+    }
+    long long recordsWritten() const {
+        return state->traceFile.committedSize / (traceRecordLength + 1);
     }
 
     TemporaryDirectory dir;
@@ -239,75 +265,213 @@ TEST_F(ProgramFlow, RecordColumnsAndAsterisksForAWideTemperature) {
     EXPECT_EQ(r.substr(23, 8), " -0.2500");
 }
 
-TEST_F(ProgramFlow, TraceFileIsReplacedByTheFirstRecordAndKeptWithoutOne) {
-    const std::string old(500, 'z');
-    writeFile(dir.file("trace.out"), old + "\n" + old + "\n");
+TEST_F(ProgramFlow, ResultFilesAreReplacedByTheFirstRecordAndKeptWithoutOne) {
+    const std::string old = std::string(500, 'z') + "\n" + std::string(500, 'y') + "\n";
+    writeFile(dir.file("trace.out"), old);
+    writeFile(dir.file("moments.csv"), old);
     screen->typeKeys("x");
     EXPECT_EQ(run(header("3 0 1", "MAN")), 0);
-    EXPECT_EQ(readFile(dir.file("trace.out")), old + "\n" + old + "\n");
+    EXPECT_EQ(readFile(dir.file("trace.out")), old);
+    EXPECT_EQ(readFile(dir.file("moments.csv")), old);
 
     startOver();
     screen->typeKeys("r");
     EXPECT_EQ(runHere(), 0);
     const std::string content = readFile(dir.file("trace.out"));
     EXPECT_EQ(content.size(), 64u) << content;
+    const auto moments = momentsLines();
+    ASSERT_EQ(moments.size(), 2u) << readFile(dir.file("moments.csv"));
+    EXPECT_EQ(moments[0], "L,M,J,T,H,seed,chain,measurements,m,abs_m,m2,m4,e,e2");
+    EXPECT_EQ(moments[1].rfind("8,8,1,2,0,,0,3,", 0), 0u) << moments[1];
 }
 
-// The records of trace.out reach the disk in groups; the tests move its clock.
+// Each row of moments.csv against the samples of its run, taken as the program
+// measured them: the same count as the run's record, and the means over them.
+TEST_F(ProgramFlow, EachRunsMomentsAreTheMeansOfItsSamples) {
+    state->model.fixedSeed = 11;
+    state->chain = 4;
+    struct Sample {
+        double m, e;
+    };
+    // By run (the records written before it), the samples since the last clear.
+    std::vector<std::vector<Sample>> samples;
+    screen->onPoll = [&] {
+        if (!state->runInProgress) return;
+        const auto run = static_cast<std::size_t>(recordsWritten());
+        const auto count = static_cast<std::size_t>(state->model.statistics.measurementCount);
+        samples.resize(run + 1);
+        std::vector<Sample>& these = samples[run];
+        if (count == 1) these.clear();
+        if (count == these.size() + 1)
+            these.push_back(
+                {state->model.observables.magnetization, state->model.observables.energy});
+    };
+    const double temperatures[] = {1.8, 3.5, 2.2};
+    const double fields[] = {0.0, 0.3, -0.05};
+    EXPECT_EQ(run(header("12 4 2", "AUT", "1.8 0.0", "6 10") +
+                  "3.5 0.3 10 0\n2.2 -0.05 15 6\n-1 0 0 0\n"),
+              0)
+        << errors;
+    const auto traces = records();
+    const auto moments = momentsLines();
+    ASSERT_EQ(traces.size(), 3u);
+    ASSERT_EQ(moments.size(), 4u);
+    ASSERT_EQ(samples.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(moments[k + 1]);
+        const auto columns = columnsOf(moments[k + 1]);
+        ASSERT_EQ(columns.size(), 14u);
+        const std::vector<std::string> fixed(columns.begin(), columns.begin() + 3);
+        EXPECT_EQ(fixed, (std::vector<std::string>{"6", "10", "1"}));
+        EXPECT_EQ(std::strtod(columns[3].c_str(), nullptr), temperatures[k]);
+        EXPECT_EQ(std::strtod(columns[4].c_str(), nullptr), fields[k]);
+        EXPECT_EQ(columns[5], "11");
+        EXPECT_EQ(columns[6], "4");
+        const std::vector<Sample>& run = samples[k];
+        EXPECT_EQ(std::stoi(columns[7]), countOf(traces[k]));
+        ASSERT_EQ(std::stoul(columns[7]), run.size());
+        double sums[6] = {};
+        for (const Sample& x : run) {
+            const double powers[6] = {x.m, std::fabs(x.m), x.m * x.m, std::pow(x.m, 4),
+                                      x.e, x.e * x.e};
+            for (int p = 0; p < 6; ++p)
+                sums[p] += powers[p];
+        }
+        for (int p = 0; p < 6; ++p)
+            EXPECT_DOUBLE_EQ(std::strtod(columns[8 + p].c_str(), nullptr),
+                             sums[p] / static_cast<double>(run.size()))
+                << "column " << 9 + p;
+    }
+    // The equilibration point cleared the last run's statistics at MCS 6.
+    EXPECT_EQ(samples[2].size(), 18u);
+}
+
+// A write that fails in either file stops the program with that file's message; both
+// files keep their earlier records whole, and moments.csv never gets ahead of
+// trace.out.
+TEST_F(ProgramFlow, AFailedWriteOfEitherFileKeepsBothWhole) {
+    struct Case {
+        const char* name;
+        const char* failing;
+        std::size_t traceRecords, momentsRows;
+    };
+    const Case cases[] = {
+        {"trace.out refuses the third record", "trace.out", 2, 2},
+        {"moments.csv cut short in the third row", "moments.csv", 3, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        std::unique_ptr<FileSizeLimit> limit;
+        std::string momentsBefore;
+        screen->onPoll = [&] {
+            if (recordsWritten() != 2 || !momentsBefore.empty()) return;
+            momentsBefore = readFile(dir.file("moments.csv"));
+            if (std::string(c.failing) == "trace.out") {
+                // Still open, but no longer for writing.
+                const int readOnly = ::open(dir.file("trace.out").c_str(), O_RDONLY | O_CLOEXEC);
+                ::dup2(readOnly, state->traceFile.fd);
+                ::close(readOnly);
+            } else {
+                // Room for a part of the next row, and for the whole of trace.out.
+                limit = std::make_unique<FileSizeLimit>(state->momentsFile.committedSize + 10);
+            }
+        };
+        const int status =
+            run(header("3 0 1", "AUT") + "2.2 0 3 0\n2.4 0 3 0\n2.6 0 3 0\n-1 0 0 0\n");
+        limit.reset();
+        EXPECT_EQ(status, 1);
+        const auto traces = records();
+        EXPECT_EQ(traces.size(), c.traceRecords);
+        for (const auto& record : traces)
+            EXPECT_EQ(record.size(), 63u);
+        EXPECT_EQ(readFile(dir.file("moments.csv")), momentsBefore);
+        EXPECT_EQ(momentsLines().size(), 1 + c.momentsRows);
+        EXPECT_EQ(errors.rfind(std::string("ferokin: ") + c.failing +
+                                   ": cannot write the record of the run",
+                               0),
+                  0u)
+            << errors;
+        EXPECT_EQ(errors.find("ferokin:", 1), std::string::npos) << errors;
+    }
+}
+
+// The records of trace.out and the rows of moments.csv reach the disk in groups; the
+// tests move the files' clock.
 class TraceFlushes : public ProgramFlow {
   protected:
     void SetUp() override {
         ManualClock::now = {};
         state->traceFile.clock = ManualClock::read;
+        state->momentsFile.clock = ManualClock::read;
     }
     static void setClock(std::chrono::milliseconds sinceStart) {
         ManualClock::now = std::chrono::steady_clock::time_point{} + sinceStart;
     }
-    long long recordsWritten() const {
-        return state->traceFile.committedSize / (traceRecordLength + 1);
+    // Whether each file holds records that may not be on the disk yet.
+    std::vector<bool> waiting() const {
+        return {state->traceFile.unflushed, state->momentsFile.unflushed};
     }
 };
 
 // A run's measurements flush the records of the runs before once the last flush is
 // old enough. The first record is flushed at 0 ms, the second written at 50 ms.
 TEST_F(TraceFlushes, AMeasurementFlushesTheRecordsOnceTheirDeadlineHasPassed) {
-    std::vector<bool> waitingInThirdRun; // at each of its measurements
+    std::vector<std::vector<bool>> waitingInThirdRun; // at each of its measurements
     screen->onPoll = [&] {
         if (recordsWritten() == 1) setClock(std::chrono::milliseconds(50));
         if (recordsWritten() != 2) return;
-        waitingInThirdRun.push_back(state->traceFile.unflushed);
-        setClock(traceFlushInterval);
+        waitingInThirdRun.push_back(waiting());
+        setClock(recordFlushInterval);
     };
     EXPECT_EQ(run(header("3 0 1", "AUT") + "2.2 0 3 0\n2.4 0 3 0\n-1 0 0 0\n"), 0) << errors;
     EXPECT_EQ(records().size(), 3u);
-    EXPECT_EQ(waitingInThirdRun, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(momentsLines().size(), 4u);
+    const std::vector<bool> both(2, true), neither(2, false);
+    EXPECT_EQ(waitingInThirdRun, (std::vector<std::vector<bool>>{both, neither, neither}));
 }
 
-// A flush that fails at a measurement ends the run and the program, with one message;
-// the records written before stay.
+// A flush of either file that fails at a measurement ends the run and the program,
+// with one message; the records written before stay. A failure of trace.out's flush
+// keeps the run's record from being written, one of moments.csv's only its row.
 TEST_F(TraceFlushes, AFailedFlushAtAMeasurementStopsTheProgramWithOneMessage) {
-    int pollsInThirdRun = 0;
-    screen->onPoll = [&] {
-        if (recordsWritten() != 2) return;
-        if (++pollsInThirdRun == 1) {
-            makeFlushesFail(state->traceFile.fd);
-            setClock(traceFlushInterval);
-        }
+    struct Case {
+        const char* failing;
+        std::size_t traceRecords;
     };
-    EXPECT_EQ(run(header("3 0 1", "AUT") + "2.2 0 3 0\n2.4 0 3 0\n-1 0 0 0\n"), 1);
-    EXPECT_EQ(pollsInThirdRun, 1);
-    EXPECT_EQ(records().size(), 2u);
-    EXPECT_EQ(errors.rfind("ferokin: trace.out: cannot flush the records", 0), 0u) << errors;
-    EXPECT_EQ(errors.find("ferokin:", 1), std::string::npos) << errors;
-    EXPECT_FALSE(screen->videoModeActive());
+    for (const Case& c : {Case{"trace.out", 2}, Case{"moments.csv", 3}}) {
+        SCOPED_TRACE(c.failing);
+        startOver();
+        SetUp();
+        int pollsInThirdRun = 0;
+        screen->onPoll = [&] {
+            if (recordsWritten() != 2) return;
+            if (++pollsInThirdRun == 1) {
+                const bool trace = std::string(c.failing) == "trace.out";
+                makeFlushesFail(trace ? state->traceFile.fd : state->momentsFile.fd);
+                setClock(recordFlushInterval);
+            }
+        };
+        EXPECT_EQ(run(header("3 0 1", "AUT") + "2.2 0 3 0\n2.4 0 3 0\n-1 0 0 0\n"), 1);
+        EXPECT_EQ(pollsInThirdRun, 1);
+        EXPECT_EQ(records().size(), c.traceRecords);
+        EXPECT_EQ(momentsLines().size(), 3u);
+        EXPECT_EQ(
+            errors.rfind(std::string("ferokin: ") + c.failing + ": cannot flush the records", 0),
+            0u)
+            << errors;
+        EXPECT_EQ(errors.find("ferokin:", 1), std::string::npos) << errors;
+        EXPECT_FALSE(screen->videoModeActive());
+    }
 }
 
 // The menu waits for a person and passes no flush point: with the clock standing
 // still, a menu run's record would otherwise wait as long as the menu.
 TEST_F(TraceFlushes, TheMenuWaitsWithEveryRecordFlushed) {
-    std::vector<bool> waitingInTheMenu; // at each of its polls
+    std::vector<bool> waitingInTheMenu; // at each of its polls, for either file
     screen->onPoll = [&] {
-        if (!state->runInProgress) waitingInTheMenu.push_back(state->traceFile.unflushed);
+        if (!state->runInProgress)
+            waitingInTheMenu.push_back(state->traceFile.unflushed || state->momentsFile.unflushed);
     };
     screen->typeKeys("r");
     quietRun(3);
@@ -364,6 +528,9 @@ TEST_F(ProgramFlow, RunEndingRightAfterAClearReportsZeros) {
     EXPECT_EQ(run(header("5 5 1", "AUT") + "-1 0 0 0\n"), 0);
     ASSERT_EQ(records().size(), 1u);
     EXPECT_EQ(records()[0], "       5      0  2.0000  0.0000  0.0000  0.0000  0.0000  0.0000");
+    // moments.csv says there was nothing to average.
+    ASSERT_EQ(momentsLines().size(), 2u);
+    EXPECT_EQ(momentsLines()[1], "8,8,1,2,0,,0,0,nan,nan,nan,nan,nan,nan");
 }
 
 TEST_F(ProgramFlow, ThousandsOfBatchRunsKeepTheStackFlat) {
@@ -398,10 +565,17 @@ TEST_F(ProgramFlow, MissingParameterFileIsCreatedEmptyAndExplained) {
     EXPECT_NE(errors.find("ferokin.inp"), std::string::npos) << errors;
 }
 
-TEST_F(ProgramFlow, UnwritableTraceFileIsReportedWithItsName) {
-    std::filesystem::create_directory(dir.file("trace.out"));
-    EXPECT_NE(run(header("3 0 1", "MAN")), 0);
-    EXPECT_NE(errors.find("trace.out"), std::string::npos) << errors;
+TEST_F(ProgramFlow, AnUnwritableResultFileIsReportedWithItsName) {
+    for (const char* name : {"trace.out", "moments.csv"}) {
+        SCOPED_TRACE(name);
+        startOver();
+        std::filesystem::remove_all(dir.file("trace.out"));
+        std::filesystem::remove_all(dir.file("moments.csv"));
+        std::filesystem::create_directory(dir.file(name));
+        EXPECT_EQ(run(header("3 0 1", "MAN")), 1);
+        EXPECT_EQ(errors, std::string("ferokin: ") + name +
+                              ": cannot open it for writing: Is a directory\n");
+    }
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #pragma once
 // Helpers shared by the tests: temporary directories, small file utilities, and what
-// trace.out's flushes are tested with.
+// the record files' flushes and failures are tested with.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <filesystem>
@@ -61,10 +64,33 @@ class WorkingDirectory {
     std::filesystem::path previous_;
 };
 
-// A monotonic clock that moves only when the test moves it, for TraceFile::clock.
+// A monotonic clock that moves only when the test moves it, for RecordFile::clock.
 struct ManualClock {
     static inline std::chrono::steady_clock::time_point now{};
     static std::chrono::steady_clock::time_point read() { return now; }
+};
+
+// The file-size limit of this process for one scope; writes beyond it fail with
+// EFBIG, SIGXFSZ being ignored as the program's entry ignores it.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = SIG_DFL;
 };
 
 // Puts /dev/null in the place of an open file: writes still succeed, but every flush

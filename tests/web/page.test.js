@@ -201,7 +201,7 @@ test('the start-up screen is the one drawn in-process, apart from the random lat
   await page.close();
 });
 
-waitingTest("'r' then 'n' adds one 63-character record to trace.out and draws the error bar", async (page) => {
+waitingTest("'r' then 'n' adds one 63-character record to trace.out and its row to moments.csv and draws the error bar", async (page) => {
   const errorBar = (shot) => {
     let n = 0;
     for (let y = 50; y <= 370; ++y) n += same(rgbAt(shot, 140, y), colour.lightRed);
@@ -223,6 +223,20 @@ waitingTest("'r' then 'n' adds one 63-character record to trace.out and draws th
   assert.ok(errorBar(shot) > 0, 'no error bar at x = 140');
   assert.ok(menuShown(shot), 'back in the menu');
   assert.equal(await page.$eval('#download-trace', (e) => e.disabled), false);
+  // moments.csv, offered for download: the header and the run's row, seeded by the
+  // clock (an empty seed), its count and its mean magnetization those of the record.
+  await page.waitForFunction(() => !document.getElementById('download-moments').disabled);
+  await page.click('#download-moments');
+  await page.waitForSelector('#screens a[download="moments.csv"]');
+  const moments = (await downloadOf(page, '#screens a[download="moments.csv"]')).toString();
+  const lines = moments.split('\n');
+  assert.deepEqual(lines.slice(0, 1).concat(lines.slice(2)), ['L,M,J,T,H,seed,chain,measurements,m,abs_m,m2,m4,e,e2', ''], moments);
+  const row = lines[1].split(',');
+  assert.equal(row.length, 14, lines[1]);
+  assert.deepEqual(row.slice(0, 3), ['100', '100', '1']);
+  assert.equal(row[5], '');
+  assert.equal(Number(row[7]), Number(records[0].substr(8, 7)));
+  assert.ok(Math.abs(Number(row[8]) - Number(records[0].substr(31, 8))) <= 0.5e-4 + 1e-12, lines[1]);
 });
 
 waitingTest('keys 1 to 4 open the analysis screens and SPACE returns to the menu', async (page) => {
@@ -327,6 +341,9 @@ test("a bundled scan's report is the native report: the same SVG panels and the 
   assert.equal(await page.evaluate(() => window.ferokinPage.ended), 0);
   const trace = await page.$eval('#trace', (e) => e.textContent);
   assert.equal(trace.split('\n').filter((l) => l.length > 0).length, input.split('\n').filter((l) => /^\s*[0-9.]+\s+[-0-9.]+\s+\d+\s+\d+/.test(l)).length + 1);
+  await page.click('#download-moments');
+  await page.waitForSelector('#screens a[download="moments.csv"]');
+  const moments = await downloadOf(page, '#screens a[download="moments.csv"]');
   await page.click('#report');
   await page.waitForSelector('#report-svg svg');
   const svg = await page.$eval('#report-svg svg', (e) => new XMLSerializer().serializeToString(e));
@@ -337,6 +354,7 @@ test("a bundled scan's report is the native report: the same SVG panels and the 
   const native = fs.mkdtempSync(path.join(reference, 'native-scan-'));
   fs.writeFileSync(path.join(native, 'ferokin.inp'), input);
   fs.writeFileSync(path.join(native, 'trace.out'), trace);
+  fs.writeFileSync(path.join(native, 'moments.csv'), moments);
   require('child_process').execFileSync(process.env.FEROKIN_NATIVE_REPORT, ['--leave-out-first', native]);
   const nativeSvg = fs.readFileSync(path.join(native, 'report.svg'), 'utf8');
   const nativeCsv = fs.readFileSync(path.join(native, 'report.csv'), 'utf8');

@@ -1,5 +1,5 @@
-// One seed and one ferokin.inp give one trace.out, byte for byte, in the desktop
-// program and in the page: the bundled examples run in both with the seed given, the
+// One seed and one ferokin.inp give one trace.out and one moments.csv, byte for byte,
+// in the desktop program and in the page: the bundled examples run in both with the seed given, the
 // desktop's on SDL's offscreen driver in a directory of its own, the page's in the
 // system's Chromium, headless. scripts/web-test.sh serves the build and sets:
 //   FEROKIN_WEB_URL         the served page
@@ -8,7 +8,9 @@
 //   FEROKIN_TOP             the source tree, for the bundled examples
 //   CHROMIUM                the browser (default /usr/bin/chromium)
 // A difference in the acceptance table or the random numbers between the two builds
-// shows here as a first record that differs, long before it shows in a mean.
+// shows here as a first record that differs, long before it shows in a mean; one in
+// the arithmetic of the moments or in their printing, as a row of moments.csv that
+// differs in its last digits.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -84,13 +86,17 @@ function shortenedScan() {
   return `${lines.slice(0, 6).join('\n')}\n${firsts.join('\n')}\n-1 0 0 0\n`;
 }
 
-// The desktop program's trace.out for `input` and `seed`, run in a directory of its own.
-async function desktopTrace(name, input, seed) {
+// The desktop program's trace.out and moments.csv for `input` and `seed`, run in a
+// directory of its own.
+async function desktopFiles(name, input, seed) {
   const directory = fs.mkdtempSync(path.join(reference, `same-seed-${name}-`));
   fs.writeFileSync(path.join(directory, 'ferokin.inp'), input);
   await execFile(program, ['--seed', seed, directory],
     { env: { ...process.env, SDL_VIDEODRIVER: 'offscreen' }, timeout: 60000 });
-  return fs.readFileSync(path.join(directory, 'trace.out'));
+  return {
+    trace: fs.readFileSync(path.join(directory, 'trace.out')),
+    moments: fs.readFileSync(path.join(directory, 'moments.csv')),
+  };
 }
 
 async function openPage() {
@@ -124,8 +130,9 @@ async function downloadOf(page, selector) {
   return Buffer.from(data, 'base64');
 }
 
-// The page's trace.out for `input` and `seed`, as its Download button gives it.
-async function pageTrace(input, seed) {
+// The page's trace.out and moments.csv for `input` and `seed`, as its Download buttons
+// give them.
+async function pageFiles(input, seed) {
   const page = await openPage();
   const started = await page.evaluate(() => window.ferokinPage.startedMs);
   await startWith(page, input, seed);
@@ -139,18 +146,21 @@ async function pageTrace(input, seed) {
   await page.click('#download-trace');
   await page.waitForSelector('#screens a[download="trace.out"]');
   const trace = await downloadOf(page, '#screens a[download="trace.out"]');
+  await page.click('#download-moments');
+  await page.waitForSelector('#screens a[download="moments.csv"]');
+  const moments = await downloadOf(page, '#screens a[download="moments.csv"]');
   assert.deepEqual(page.errors, []);
   await page.close();
-  return trace;
+  return { trace, moments };
 }
 
-// The first record where the two differ, for the message.
+// The first line where the two differ, for the message.
 function firstDifference(desktop, page) {
   const a = desktop.toString('latin1').split('\n');
   const b = page.toString('latin1').split('\n');
   const k = a.findIndex((line, i) => line !== b[i]);
   return k < 0 ? `the page's has ${b.length - a.length} more lines`
-    : `record ${k + 1}:\n  desktop ${JSON.stringify(a[k])}\n  page    ${JSON.stringify(b[k])}`;
+    : `line ${k + 1}:\n  desktop ${JSON.stringify(a[k])}\n  page    ${JSON.stringify(b[k])}`;
 }
 
 // The largest seed too: the page must hand the field's text to the program, not a
@@ -162,12 +172,16 @@ const cases = [
 ];
 
 for (const c of cases) {
-  test(`the ${c.name} example with seed ${c.seed} writes the same trace.out in the desktop program and the page`, async () => {
+  test(`the ${c.name} example with seed ${c.seed} writes the same trace.out and moments.csv in the desktop program and the page`, async () => {
     const input = c.input();
-    const [desktop, page] = await Promise.all([desktopTrace(c.name, input, c.seed), pageTrace(input, c.seed)]);
+    const [desktop, page] = await Promise.all([desktopFiles(c.name, input, c.seed), pageFiles(input, c.seed)]);
     const records = batchLines(input).length + 1;
-    assert.equal(desktop.length, 64 * records, `the desktop's trace.out:\n${desktop}`);
-    assert.ok(desktop.equals(page), firstDifference(desktop, page));
+    assert.equal(desktop.trace.length, 64 * records, `the desktop's trace.out:\n${desktop.trace}`);
+    assert.ok(desktop.trace.equals(page.trace), firstDifference(desktop.trace, page.trace));
+    const rows = desktop.moments.toString('latin1').split('\n').filter((line) => line.length > 0);
+    assert.equal(rows.length, 1 + records, `the desktop's moments.csv:\n${desktop.moments}`);
+    assert.ok(rows.slice(1).every((row) => row.split(',')[5] === c.seed), `the seed column of the desktop's moments.csv:\n${desktop.moments}`);
+    assert.ok(desktop.moments.equals(page.moments), firstDifference(desktop.moments, page.moments));
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -159,6 +160,8 @@ TEST_F(X11Session, ClosingTheWindowDuringARunKeepsTheRecord) {
     EXPECT_EQ(program.waitForExit(10000), 0);
     const std::string trace = readFile(program.file("trace.out"));
     EXPECT_EQ(trace.size(), 64u) << trace;
+    const std::string moments = readFile(program.file("moments.csv"));
+    EXPECT_EQ(std::count(moments.begin(), moments.end(), '\n'), 2) << moments;
     EXPECT_FALSE(program.windowExists());
 }
 
@@ -172,7 +175,11 @@ TEST(X11SessionLost, LosingTheDisplayDuringARunKeepsTheRecord) {
     own.reset();
     EXPECT_EQ(program.waitForExit(10000), 1);
     EXPECT_EQ(readFile(program.file("trace.out")).size(), 64u);
-    EXPECT_NE(readFile(program.file("ferokin.stderr")).find("the display went away"),
+    const std::string moments = readFile(program.file("moments.csv"));
+    EXPECT_EQ(std::count(moments.begin(), moments.end(), '\n'), 2) << moments;
+    EXPECT_NE(readFile(program.file("ferokin.stderr"))
+                  .find("the display went away; the current run's record is in trace.out and "
+                        "moments.csv"),
               std::string::npos)
         << readFile(program.file("ferokin.stderr"));
 }

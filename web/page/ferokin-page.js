@@ -1,7 +1,8 @@
 // The page around the program: it writes ferokin.inp for the program, starts it,
 // shows its screen, hands it the keys while the screen has focus, shows trace.out as
-// it grows and runs the report on a finished scan. Everything it needs comes from
-// the same directory; it asks no other host for anything.
+// it grows, offers it and moments.csv for download and runs the report on a finished
+// scan. Everything it needs comes from the same directory; it asks no other host for
+// anything.
 'use strict';
 
 (() => {
@@ -74,6 +75,7 @@
         record.endedMs = performance.now();
         record.ended = status;
         readTrace(run);
+        readMoments(run);
         clearInterval(run.traceTimer);
         element('stop').disabled = true;
         element('save-screen').disabled = true;
@@ -143,6 +145,24 @@
     if (program) offerDownload('trace.out', new Blob([program.traceText], { type: 'text/plain' }), true);
   });
 
+  // --- moments.csv, beside trace.out: a header, then a row for each record ---
+
+  function readMoments(run) {
+    let text = '';
+    try {
+      text = new TextDecoder().decode(run.module.FS.readFile('/run/moments.csv'));
+    } catch (e) {
+      return; // not yet created
+    }
+    run.momentsText = text;
+    if (run !== program) return;
+    element('download-moments').disabled = text.split('\n').filter((line) => line.length > 0).length < 2;
+  }
+
+  element('download-moments').addEventListener('click', () => {
+    if (program) offerDownload('moments.csv', new Blob([program.momentsText], { type: 'text/csv' }), true);
+  });
+
   // --- Starting and stopping ---
 
   // The start under way: one started after it makes it give up once it has its module.
@@ -152,7 +172,7 @@
     const attempt = {};
     latestStart = attempt;
     setStatus('Starting…');
-    const run = { module: null, ended: false, traceText: '', traceTimer: 0, input: editor.value };
+    const run = { module: null, ended: false, traceText: '', momentsText: '', traceTimer: 0, input: editor.value };
     const seed = element('seed').value;
     const messages = [];
     const module = await createFerokin({
@@ -189,12 +209,13 @@
     element('trace').textContent = '';
     element('trace-count').textContent = '';
     element('download-trace').disabled = true;
+    element('download-moments').disabled = true;
     module.FS.mkdir('/run');
     module.FS.chdir('/run');
     module.FS.writeFile('ferokin.inp', run.input);
     element('stop').disabled = false;
     element('save-screen').disabled = false;
-    run.traceTimer = setInterval(() => readTrace(run), 250);
+    run.traceTimer = setInterval(() => { readTrace(run); readMoments(run); }, 250);
     setStatus('Running. Click the screen to give it the keys.');
     screen.focus();
     record.startedMs = performance.now();
@@ -251,6 +272,8 @@
     module.FS.chdir('/scan');
     module.FS.writeFile('ferokin.inp', run.input);
     module.FS.writeFile('trace.out', run.traceText);
+    // The run directory as the program left it, for a report that reads the moments.
+    if (run.momentsText !== '') module.FS.writeFile('moments.csv', run.momentsText);
     // As ferokin-report --leave-out-first: the bundled scans' header runs only
     // equilibrate.
     const status = module.callMain(element('leave-out-first').checked ? ['--leave-out-first'] : []);

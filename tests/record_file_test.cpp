@@ -1,20 +1,24 @@
-// trace.out under failure: records are all or nothing, the old file survives a
-// failing first record, one program writes a file at a time, devices take the
-// records as a stream, and the records reach the disk in groups that a killed
-// program does not lose.
-#include "formats/trace_file.h"
+// A record file under failure, on trace.out's records: records are all or nothing,
+// the old file survives a failing first record (and the header before it), the
+// header comes once, one program writes a file at a time, devices take the records
+// as a stream, and the records reach the disk in groups that a killed program does
+// not lose.
+#include "formats/record_file.h"
 
-#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "formats/trace_file.h"
 #include "test_support.h"
 
 namespace ferokin {
@@ -34,40 +38,18 @@ std::string recordAt(double temperature) {
     return std::string(record) + "\n";
 }
 
-// The file-size limit of this process for one scope; writes beyond it fail with
-// EFBIG, SIGXFSZ being ignored as the program's entry ignores it.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = SIG_DFL;
-};
-
-class TraceFileTest : public ::testing::Test {
+class RecordFileTest : public ::testing::Test {
   protected:
-    void open() {
+    // As openTraceFile opens trace.out, or with a header as moments.csv is opened.
+    void open(std::string_view header = {}) {
         ManualClock::now = {};
         trace.clock = ManualClock::read;
-        ASSERT_TRUE(openTraceFile(trace, path.c_str(), error)) << error;
+        ASSERT_TRUE(openRecordFile(trace, path.c_str(), header, error)) << error;
     }
     bool write(double temperature) {
         return writeTraceRecord(trace, summaryAt(temperature), error);
     }
-    void TearDown() override { closeTraceFile(trace, error); }
+    void TearDown() override { closeRecordFile(trace, error); }
 
     TemporaryDirectory dir;
     std::string path = dir.file("trace.out");
@@ -76,26 +58,31 @@ class TraceFileTest : public ::testing::Test {
 };
 
 const std::string oldRecords = recordAt(1.0) + recordAt(1.5) + recordAt(2.0);
+const std::string header = "T,count\n";
 
 // A write that fails part of the way through a record leaves the file as it was
-// before the record: a later record is cut away again, a first one never replaces
-// the old file.
-TEST_F(TraceFileTest, AFailedWriteLeavesOnlyWholeRecords) {
+// before the record: a later record is cut away again, a first one (with the header
+// before it) never replaces the old file.
+TEST_F(RecordFileTest, AFailedWriteLeavesOnlyWholeRecords) {
     struct Case {
         const char* name;
+        std::string_view header;
         rlim_t limit;         // bytes the file may reach
         int recordsBefore;    // written before the limit is set
         std::string expected; // the file afterwards
     };
     const Case cases[] = {
-        {"second record cut short", 100, 1, recordAt(2.5)},
-        {"first record cut short", 10, 0, oldRecords},
+        {"second record cut short", {}, 100, 1, recordAt(2.5)},
+        {"first record cut short", {}, 10, 0, oldRecords},
+        {"second record after a header cut short", header, 100, 1, header + recordAt(2.5)},
+        {"first record after a header cut short", header, 64, 0, oldRecords},
+        {"the header itself cut short", header, 4, 0, oldRecords},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        closeTraceFile(trace, error);
+        closeRecordFile(trace, error);
         writeFile(path, oldRecords);
-        open();
+        open(c.header);
         for (int k = 0; k < c.recordsBefore; ++k)
             ASSERT_TRUE(write(2.5)) << error;
         {
@@ -112,7 +99,7 @@ TEST_F(TraceFileTest, AFailedWriteLeavesOnlyWholeRecords) {
     EXPECT_EQ(entries, 1);
 }
 
-TEST_F(TraceFileTest, TheFirstRecordReplacesTheFileAndKeepsItsPermissions) {
+TEST_F(RecordFileTest, TheFirstRecordReplacesTheFileAndKeepsItsPermissions) {
     writeFile(path, oldRecords);
     ::chmod(path.c_str(), 0640);
     open();
@@ -125,7 +112,7 @@ TEST_F(TraceFileTest, TheFirstRecordReplacesTheFileAndKeepsItsPermissions) {
 }
 
 // A link to a file elsewhere stays a link; the file it names gets the records.
-TEST_F(TraceFileTest, ALinkKeepsPointingAtTheReplacedFile) {
+TEST_F(RecordFileTest, ALinkKeepsPointingAtTheReplacedFile) {
     const std::string elsewhere = dir.file("results.txt");
     writeFile(elsewhere, oldRecords);
     std::filesystem::create_symlink(elsewhere, path);
@@ -137,7 +124,7 @@ TEST_F(TraceFileTest, ALinkKeepsPointingAtTheReplacedFile) {
 
 // Two programs in one directory would empty each other's records: the second is
 // refused while the first holds the file, also after its first record replaced it.
-TEST_F(TraceFileTest, ASecondWriterIsRefused) {
+TEST_F(RecordFileTest, ASecondWriterIsRefused) {
     open();
     for (const bool afterFirstRecord : {false, true}) {
         if (afterFirstRecord) {
@@ -147,13 +134,42 @@ TEST_F(TraceFileTest, ASecondWriterIsRefused) {
         std::string secondError;
         EXPECT_FALSE(openTraceFile(second, path.c_str(), secondError));
         EXPECT_NE(secondError.find("another ferokin"), std::string::npos) << secondError;
-        closeTraceFile(second, secondError);
+        closeRecordFile(second, secondError);
     }
     EXPECT_EQ(readFile(path), recordAt(2.5));
 }
 
+// The header goes before the first record of each execution, once, in a regular file
+// as in a stream.
+TEST_F(RecordFileTest, TheHeaderComesOnceBeforeAnExecutionsRecords) {
+    writeFile(path, oldRecords);
+    open(header);
+    ASSERT_TRUE(write(2.5)) << error;
+    ASSERT_TRUE(write(3.0)) << error;
+    EXPECT_EQ(readFile(path), header + recordAt(2.5) + recordAt(3.0));
+    closeRecordFile(trace, error);
+    open(header);
+    ASSERT_TRUE(write(3.5)) << error;
+    EXPECT_EQ(readFile(path), header + recordAt(3.5));
+    closeRecordFile(trace, error);
+
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_TRUE(openRecordFile(trace, fifo.c_str(), header, error)) << error;
+    ASSERT_TRUE(write(2.5)) << error;
+    ASSERT_TRUE(write(3.0)) << error;
+    const std::string expected = header + recordAt(2.5) + recordAt(3.0);
+    std::string got(expected.size() + 1, '\0');
+    got.resize(
+        static_cast<std::size_t>(std::max<ssize_t>(0, ::read(reader, got.data(), got.size()))));
+    EXPECT_EQ(got, expected);
+    ::close(reader);
+}
+
 // A device takes the records as they come; there is nothing to empty or replace.
-TEST_F(TraceFileTest, ADeviceIsWrittenWithoutReplacingIt) {
+TEST_F(RecordFileTest, ADeviceIsWrittenWithoutReplacingIt) {
     std::filesystem::create_symlink("/dev/null", path);
     open();
     EXPECT_TRUE(write(2.5)) << error;
@@ -164,7 +180,7 @@ TEST_F(TraceFileTest, ADeviceIsWrittenWithoutReplacingIt) {
 // What the program has written is the kernel's once written: a program killed before
 // any later flush or its close leaves every record, the first one's replacement
 // included.
-TEST_F(TraceFileTest, AKilledWriterLeavesEveryRecordItWrote) {
+TEST_F(RecordFileTest, AKilledWriterLeavesEveryRecordItWrote) {
     writeFile(path, oldRecords);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -185,7 +201,7 @@ TEST_F(TraceFileTest, AKilledWriterLeavesEveryRecordItWrote) {
 
 // After the first record (flushed before it replaces the file, at time 0), each step
 // at its time; a flush is seen by its failure, as the file's flushes are made to fail.
-TEST_F(TraceFileTest, ARecordIsFlushedOnceTheLastFlushIsOld) {
+TEST_F(RecordFileTest, ARecordIsFlushedOnceTheLastFlushIsOld) {
     enum class Action { Write, FlushIfDue, Close };
     struct Step {
         int ms;
@@ -216,7 +232,7 @@ TEST_F(TraceFileTest, ARecordIsFlushedOnceTheLastFlushIsOld) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        closeTraceFile(trace, error);
+        closeRecordFile(trace, error);
         std::filesystem::remove(path);
         open();
         ASSERT_TRUE(write(2.0)) << error;
@@ -232,10 +248,10 @@ TEST_F(TraceFileTest, ARecordIsFlushedOnceTheLastFlushIsOld) {
                 ok = write(2.5);
                 break;
             case Action::FlushIfDue:
-                ok = flushTraceFileIfDue(trace);
+                ok = flushRecordFileIfDue(trace);
                 break;
             case Action::Close:
-                ok = closeTraceFile(trace, error);
+                ok = closeRecordFile(trace, error);
                 break;
             }
             EXPECT_EQ(ok, !step.flushes);
