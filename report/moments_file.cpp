@@ -116,7 +116,8 @@ bool parseRow(std::string_view line, int number, MomentsRow& row, std::string& e
         row.seed = seed;
     else
         return r.fail("the seed, a whole number from 0 (or nothing, for the clock)", fields[5]);
-    if (!readInteger(fields[6], row.chain)) return r.fail("a whole number: the chain", fields[6]);
+    if (!readInteger(fields[6], row.chain))
+        return r.fail("a whole number from 0: the chain", fields[6]);
     if (!readInteger(fields[7], row.measurements) || row.measurements < 0)
         return r.fail("a whole number from 0: the measurements", fields[7]);
 

@@ -25,7 +25,7 @@ struct MomentsRow {
     double temperature;
     double field;
     std::optional<std::uint64_t> seed; // empty: seeded from the clock
-    int chain;
+    std::uint64_t chain;               // as ferokin --chain numbers it
     std::int64_t measurements;
     double m, absM, m2, m4, e, e2; // NaN where measurements is 0
 };

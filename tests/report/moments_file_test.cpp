@@ -16,7 +16,7 @@ TEST(MomentsFile, ReadsEveryFieldOfTheRows) {
     // and no line end after the last row.
     const std::string text =
         header +
-        "32,16,-2,2.2690000000000001,0.01,18446744073709551615,3,1000,"
+        "32,16,-2,2.2690000000000001,0.01,18446744073709551615,18446744073709551615,1000,"
         "0.61234567890123456,0.70000000000000007,0.5,0.25,-1.4299999999999999,2.0449999999999999\n"
         "4,4,1,1e-2,0,,0,7,-0.5,0.5,0.25,0.0625,-2,4\r\n"
         "4,4,1,2.5,0,,1,0,nan,nan,nan,nan,nan,nan";
@@ -33,7 +33,7 @@ TEST(MomentsFile, ReadsEveryFieldOfTheRows) {
     EXPECT_EQ(a.field, 0.01);
     ASSERT_TRUE(a.seed);
     EXPECT_EQ(*a.seed, 18446744073709551615ULL);
-    EXPECT_EQ(a.chain, 3);
+    EXPECT_EQ(a.chain, 18446744073709551615ULL);
     EXPECT_EQ(a.measurements, 1000);
     EXPECT_EQ(a.m, 0.61234567890123456);
     EXPECT_EQ(a.e2, 2.045);
@@ -82,7 +82,9 @@ TEST(MomentsFile, RefusesTheFirstBadLineWithItsPlace) {
          "moments.csv, line 2: expected the seed, a whole number from 0 (or nothing, for the "
          "clock), found \"-12\""},
         {header + "8,8,1,2.5,0,12,first,100,0.1,0.2,0.05,0.003,-1,1.01\n",
-         "moments.csv, line 2: expected a whole number: the chain, found \"first\""},
+         "moments.csv, line 2: expected a whole number from 0: the chain, found \"first\""},
+        {header + "8,8,1,2.5,0,12,-1,100,0.1,0.2,0.05,0.003,-1,1.01\n",
+         "moments.csv, line 2: expected a whole number from 0: the chain, found \"-1\""},
         {header + "8,8,1,2.5,0,12,0,-100,0.1,0.2,0.05,0.003,-1,1.01\n",
          "moments.csv, line 2: expected a whole number from 0: the measurements, found \"-100\""},
         {header + "8,8,1,2.5,0,12,0,100,nan,0.2,0.05,0.003,-1,1.01\n",
