@@ -1,7 +1,9 @@
 // ferokin-report [--leave-out-first] [--output=DIR] [directory...]: the report of one
 // or more temperature scans, made in the directory where ferokin ran (the working
-// directory when none is given). With --check-exact, the scans of the directories held
-// against the exact solution instead, for the validation of the program.
+// directory when none is given); with several directories, or several lattice sizes
+// in one, also their finite-size scaling. With --check-exact, the scans of the
+// directories held against the exact solution instead, for the validation of the
+// program.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +21,8 @@ namespace {
 const char* const usage =
     "usage: ferokin-report [--leave-out-first] [--output=DIR] [directory...]\n"
     "       ferokin-report --check-exact[=SIGMAS] [--leave-out-first] directory...\n"
-    "Reads the runs of temperature scans and writes report.svg, report.png and\n"
-    "report.csv.\n"
+    "Reads the runs of temperature scans and writes report.svg, report.png,\n"
+    "report.csv and fss.csv (with several lattice sizes also fss.svg and fss.png).\n"
     "A directory's runs come from its moments.csv, or without one from trace.out on\n"
     "the lattice of its ferokin.inp. The runs on one lattice at one temperature and\n"
     "field are blocks: the points are over all their measurements, with errors from\n"
@@ -157,5 +159,8 @@ int main(int argc, char** argv) {
     std::printf("ferokin-report: wrote %s in %s\n", listed(outcome.written).c_str(),
                 output->c_str());
     std::printf("ferokin-report: %s\n", outcome.agreement.c_str());
+    for (const std::string& line : outcome.scaling)
+        std::printf("ferokin-report: %s\n", line.c_str());
+    if (outcome.gammaOverNu) std::printf("%s\n", outcome.gammaOverNu->c_str());
     return 0;
 }

@@ -9,6 +9,8 @@
 
 #include "formats/parameter_file.h"
 #include "report/agreement.h"
+#include "report/finite_size.h"
+#include "report/fss_plot.h"
 #include "report/raster.h"
 #include "report/report_plot.h"
 #include "report/svg.h"
@@ -238,6 +240,23 @@ bool writeReport(const std::vector<std::string>& directories, const std::string&
             : ""};
     if (!writePicture("report", buildReportScene(rows, counts))) return false;
     outcome.agreement = agreementLine(compareWithExact(rows));
+
+    std::vector<std::string> notes;
+    const FiniteSizeScaling scaling = analyseSizes(rows, notes);
+    for (const std::string& line : notes)
+        warnings << line << "\n";
+    if (!scaling.sizes.empty()) {
+        std::string fss = fssCsvHeader();
+        for (const SizeScaling& s : scaling.sizes)
+            fss += fssCsvRow(s);
+        if (!write("fss.csv", fss)) return false;
+    }
+    if (scaling.sizes.size() > 1) {
+        if (!writePicture("fss", buildScalingScene(scaling))) return false;
+        outcome.scaling = scalingLines(scaling);
+        if (scaling.fit)
+            outcome.gammaOverNu = gammaOverNuLine(*scaling.fit, scaling.fitOfBlockEstimate);
+    }
     return true;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // ferokin-report: from the files of one or more temperature scans to report.svg,
-// report.png and report.csv in one directory.
+// report.png, report.csv and fss.csv (with several lattice sizes also fss.svg and
+// fss.png) in one directory.
 //
 // A directory's blocks come from its moments.csv when it has one (each row a run, on
 // the lattice the row names), otherwise from trace.out, on the lattice of
 // ferokin.inp's header.
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -46,6 +48,9 @@ bool readScans(const std::vector<std::string>& directories, const ReportOptions&
 struct ReportOutcome {
     std::vector<std::string> written; // the files, in the order written
     std::string agreement;            // agreementLine
+    // Each square ferromagnetic lattice's peaks and U at T_c, the Binder crossings
+    std::vector<std::string> scaling;
+    std::optional<std::string> gammaOverNu; // with two sizes or more: "gamma/nu: ..."
 };
 
 // Reads the directories (readScans) and writes the files into `output`. False with one

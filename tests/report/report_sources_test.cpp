@@ -144,6 +144,28 @@ TEST(ReportSources, SizesInOneFileAreGroupedEachAgainstItsOwnTorus) {
     EXPECT_EQ(count(svg, ">16 x 16: points, Kaufman torus<"), 2);
     EXPECT_EQ(count(svg, ">16 x 16: points<"), 3); // m, chi and U
     EXPECT_EQ(count(svg, "Kaufman: 8 x 8 torus"), 0);
+
+    EXPECT_EQ(w.outcome.written, (std::vector<std::string>{"report.csv", "report.svg", "report.png",
+                                                           "fss.csv", "fss.svg", "fss.png"}));
+    const std::vector<std::string> fss = lines(readFile(out.file("fss.csv")));
+    ASSERT_EQ(fss.size(), 3u);
+    EXPECT_EQ(fss[1].rfind("8,1,", 0), 0u);
+    EXPECT_EQ(fss[2].rfind("16,1,", 0), 0u);
+    ASSERT_TRUE(w.outcome.gammaOverNu);
+    EXPECT_EQ(w.outcome.gammaOverNu->rfind("gamma/nu: ", 0), 0u);
+    EXPECT_NE(w.outcome.gammaOverNu->find(" ± "), std::string::npos);
+    EXPECT_EQ(w.outcome.gammaOverNu->substr(w.outcome.gammaOverNu->size() - 13), " (exact 1.75)")
+        << *w.outcome.gammaOverNu;
+    // With two temperatures each peak is a point at an end of the scan, and says so.
+    EXPECT_EQ(count(w.warnings, "an end of the scan; the true peak may lie beyond it"), 4)
+        << w.warnings;
+    ASSERT_EQ(w.outcome.scaling.size(), 3u); // two sizes, and where their U cross
+    EXPECT_EQ(w.outcome.scaling[0].rfind("L = 8: c_max ", 0), 0u) << w.outcome.scaling[0];
+    EXPECT_EQ(w.outcome.scaling[2].rfind("Binder cumulants of L = 8 and 16 cross at T = ", 0), 0u)
+        << w.outcome.scaling[2];
+    const std::string scalingSvg = readFile(out.file("fss.svg"));
+    EXPECT_EQ(count(scalingSvg, "square tori of L = 8, 16, J = 1"), 1);
+    EXPECT_EQ(count(scalingSvg, "slope 7/4, the exact"), 1);
 }
 
 TEST(ReportSources, DirectoriesOfTraceAloneAreGroupedBySize) {

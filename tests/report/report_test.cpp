@@ -276,7 +276,7 @@ TEST(Report, WritesTheThreeFilesOfAScan) {
     std::string error;
     ASSERT_TRUE(report(dir, ReportOptions{true}, warnings, outcome, error)) << error;
     EXPECT_EQ(outcome.written,
-              (std::vector<std::string>{"report.csv", "report.svg", "report.png"}));
+              (std::vector<std::string>{"report.csv", "report.svg", "report.png", "fss.csv"}));
     // Only the three blocks at T = 2 have errors, and they are too short to trust, so
     // their e and c (4 x 4 is too small for Yang's m) are counted apart.
     EXPECT_EQ(outcome.agreement.rfind("no point with an error bar (two blocks or more) and blocks "
@@ -288,6 +288,8 @@ TEST(Report, WritesTheThreeFilesOfAScan) {
     EXPECT_NE(outcome.agreement.find(" of its 2 figures beyond 3 standard errors"),
               std::string::npos)
         << outcome.agreement;
+    EXPECT_TRUE(outcome.scaling.empty()); // one size: no scaling across sizes
+    EXPECT_FALSE(outcome.gammaOverNu);
 
     const std::string svg = readFile(dir.file("report.svg"));
     EXPECT_EQ(count(svg, "<svg"), 1);
