@@ -333,10 +333,13 @@ test("a bundled scan's report is the native report: the same SVG panels and the 
   const csv = (await downloadOf(page, '#report-csv')).toString();
   const png = await downloadOf(page, '#report-png');
 
-  // The native ferokin-report on the same two files.
+  // The native ferokin-report on the same files.
   const native = fs.mkdtempSync(path.join(reference, 'native-scan-'));
   fs.writeFileSync(path.join(native, 'ferokin.inp'), input);
   fs.writeFileSync(path.join(native, 'trace.out'), trace);
+  // And moments.csv, where the program wrote one, which the report then reads instead.
+  const moments = await page.evaluate(() => window.ferokinPage.moments);
+  if (moments !== null) fs.writeFileSync(path.join(native, 'moments.csv'), moments);
   require('child_process').execFileSync(process.env.FEROKIN_NATIVE_REPORT, ['--leave-out-first', native]);
   const nativeSvg = fs.readFileSync(path.join(native, 'report.svg'), 'utf8');
   const nativeCsv = fs.readFileSync(path.join(native, 'report.csv'), 'utf8');

@@ -18,8 +18,10 @@
   let program = null;
   // For the tests and the figures: when the first screen was drawn (ms since the
   // page began loading), the frames drawn, the program's messages, its exit status
-  // once it has ended, and when it started and ended.
-  const record = { firstFrameMs: null, frames: 0, messages: [], ended: null, startedMs: null, endedMs: null };
+  // once it has ended, when it started and ended, and the moments.csv it left (null
+  // when it wrote none).
+  const record = { firstFrameMs: null, frames: 0, messages: [], ended: null, startedMs: null, endedMs: null,
+                   moments: null };
   window.ferokinPage = record;
 
   function setStatus(text) {
@@ -74,6 +76,8 @@
         record.endedMs = performance.now();
         record.ended = status;
         readTrace(run);
+        readMoments(run);
+        record.moments = run.momentsText;
         clearInterval(run.traceTimer);
         element('stop').disabled = true;
         element('save-screen').disabled = true;
@@ -139,6 +143,15 @@
     element('download-trace').disabled = records === 0;
   }
 
+  // moments.csv, which the report reads instead of trace.out where the program wrote it.
+  function readMoments(run) {
+    try {
+      run.momentsText = new TextDecoder().decode(run.module.FS.readFile('/run/moments.csv'));
+    } catch (e) {
+      run.momentsText = null;
+    }
+  }
+
   element('download-trace').addEventListener('click', () => {
     if (program) offerDownload('trace.out', new Blob([program.traceText], { type: 'text/plain' }), true);
   });
@@ -152,7 +165,7 @@
     const attempt = {};
     latestStart = attempt;
     setStatus('Starting…');
-    const run = { module: null, ended: false, traceText: '', traceTimer: 0, input: editor.value };
+    const run = { module: null, ended: false, traceText: '', momentsText: null, traceTimer: 0, input: editor.value };
     const seed = element('seed').value;
     const messages = [];
     const module = await createFerokin({
@@ -181,6 +194,7 @@
     program = run;
     record.ended = null;
     record.startedMs = record.endedMs = null;
+    record.moments = null;
     record.messages = [];
     showMessages([]);
     element('ended').hidden = true;
@@ -251,13 +265,14 @@
     module.FS.chdir('/scan');
     module.FS.writeFile('ferokin.inp', run.input);
     module.FS.writeFile('trace.out', run.traceText);
+    if (run.momentsText !== null) module.FS.writeFile('moments.csv', run.momentsText);
     // As ferokin-report --leave-out-first: the bundled scans' header runs only
     // equilibrate.
     const status = module.callMain(element('leave-out-first').checked ? ['--leave-out-first'] : []);
     element('report-messages').textContent = messages.join('\n');
     const svgBox = element('report-svg');
     svgBox.replaceChildren();
-    const links = ['report-csv', 'report-png', 'report-svg-file'];
+    const links = ['report-csv', 'report-png', 'report-svg-file', 'report-fss-csv'];
     links.forEach((id) => { element(id).hidden = true; });
     if (status === 0) {
       const read = (name) => module.FS.readFile(name);
@@ -266,6 +281,8 @@
       svgBox.append(document.importNode(svg, true));
       const files = [['report-csv', 'report.csv', 'text/csv'], ['report-png', 'report.png', 'image/png'],
                      ['report-svg-file', 'report.svg', 'image/svg+xml']];
+      // fss.csv: the peaks of a square torus, written only for one.
+      if (module.FS.analyzePath('fss.csv').exists) files.push(['report-fss-csv', 'fss.csv', 'text/csv']);
       for (const [id, name, type] of files) {
         const link = element(id);
         if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
