@@ -22,7 +22,8 @@ const char* const usage =
     "usage: ferokin-report [--leave-out-first] [--output=DIR] [directory...]\n"
     "       ferokin-report --check-exact[=SIGMAS] [--leave-out-first] directory...\n"
     "Reads the runs of temperature scans and writes report.svg, report.png,\n"
-    "report.csv and fss.csv (with several lattice sizes also fss.svg and fss.png).\n"
+    "report.csv, for square tori fss.csv, and with several sizes fss.svg and\n"
+    "fss.png and the line gamma/nu: X ± E (exact 1.75).\n"
     "A directory's runs come from its moments.csv, or without one from trace.out on\n"
     "the lattice of its ferokin.inp. The runs on one lattice at one temperature and\n"
     "field are blocks: the points are over all their measurements, with errors from\n"
@@ -117,8 +118,8 @@ int main(int argc, char** argv) {
         } else if (argument.rfind(outputOption, 0) == 0) {
             output = argument.substr(std::string(outputOption).size());
             if (output->empty()) {
-                std::fprintf(stderr, "ferokin-report: %s: DIR is a directory\n%s", argument.c_str(),
-                             usage);
+                std::fprintf(stderr, "ferokin-report: %s: expected a directory after the =\n%s",
+                             argument.c_str(), usage);
                 return 2;
             }
         } else if (argument == checkOption) {

@@ -190,7 +190,7 @@ std::vector<Panel> reportPanels(const Kinds& k) {
         "; in a field <m>";
     std::vector<std::string> mLegend;
     if (k.traceInZeroField) mLegend.push_back("mean of the blocks' |<m>|");
-    if (k.momentsInZeroField || !k.traceInZeroField) mLegend.push_back("mean of all samples' |m|");
+    if (k.momentsInZeroField || !k.traceInZeroField) mLegend.push_back("mean over all samples");
     mLegend.push_back("+/- standard error");
     const std::string chiQuantity =
         both ? "chi: susceptibility per spin, N var(|m|) / T; the block estimate from trace.out"

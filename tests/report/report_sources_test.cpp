@@ -89,7 +89,7 @@ TEST(ReportSources, MomentsGiveTheConnectedSusceptibilityAndTheBinderCumulant) {
               1);
     EXPECT_EQ(count(svg, "U: Binder cumulant, 1 - &lt;m^4&gt; / (3 &lt;m^2&gt;^2)"), 1);
     EXPECT_EQ(count(svg, "Tc = 2.2692, infinite lattice"), 5);
-    EXPECT_EQ(count(svg, "mean of all samples' |m|"), 1);
+    EXPECT_EQ(count(svg, "mean over all samples"), 1);
     EXPECT_EQ(count(svg, "block estimate"), 0);
 }
 
