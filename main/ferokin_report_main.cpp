@@ -1,11 +1,14 @@
-// ferokin-report [--leave-out-first] [directory]: the report of a temperature scan,
-// made in the directory where ferokin ran (the working directory when none is given).
-// With --check-exact, the scans of the directories held against the exact solution
-// instead, for the validation of the program.
+// ferokin-report [--leave-out-first] [--output=DIR] [directory...]: the report of one
+// or more temperature scans, made in the directory where ferokin ran (the working
+// directory when none is given); with several directories, or several lattice sizes
+// in one, also their finite-size scaling. With --check-exact, the scans of the
+// directories held against the exact solution instead, for the validation of the
+// program.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,16 +19,22 @@
 namespace {
 
 const char* const usage =
-    "usage: ferokin-report [--leave-out-first] [directory]\n"
+    "usage: ferokin-report [--leave-out-first] [--output=DIR] [directory...]\n"
     "       ferokin-report --check-exact[=SIGMAS] [--leave-out-first] directory...\n"
-    "Reads ferokin.inp and trace.out of a temperature scan and writes report.svg,\n"
-    "report.png and report.csv beside them. The records at one temperature and\n"
-    "field are taken as independent blocks of one measurement: the points are the\n"
-    "blocks' means with their standard errors.\n"
+    "Reads the runs of temperature scans and writes report.svg, report.png,\n"
+    "report.csv, for square tori fss.csv, and with several sizes fss.svg and\n"
+    "fss.png and the line gamma/nu: X ± E (exact 1.75).\n"
+    "A directory's runs come from its moments.csv, or without one from trace.out on\n"
+    "the lattice of its ferokin.inp. The runs on one lattice at one temperature and\n"
+    "field are blocks: the points are over all their measurements, with errors from\n"
+    "the scatter of the blocks; each lattice has its own curves.\n"
     "\n"
-    "  --leave-out-first    leave out the record of trace.out's first line, the run\n"
-    "                       of ferokin.inp's header (in a scan often only the\n"
-    "                       equilibration from the initial lattice)\n"
+    "  --leave-out-first    leave out each directory's first run (trace.out's first\n"
+    "                       line, moments.csv's first row): the run of ferokin.inp's\n"
+    "                       header, in a scan often only the equilibration from the\n"
+    "                       initial lattice\n"
+    "  --output=DIR         write the files into DIR (the one directory read, or the\n"
+    "                       working directory when several are read)\n"
     "  --check-exact[=SIGMAS]\n"
     "                       write no file; print, for each directory, every figure\n"
     "                       in zero field that has an exact value (e, |m| well below\n"
@@ -34,6 +43,17 @@ const char* const usage =
     "  -h, --help           print this help and end\n";
 
 const char* const checkOption = "--check-exact";
+const char* const outputOption = "--output=";
+
+// "a, b and c"
+std::string listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k > 0) text += k + 1 == names.size() ? " and " : ", ";
+        text += names[k];
+    }
+    return text;
+}
 
 // Each directory's lines of trace.out that are not blocks, named with the directory
 // when there are several.
@@ -53,14 +73,14 @@ int checkDirectories(const std::vector<std::string>& directories,
         std::ostringstream warnings;
         Scan scan;
         std::string error;
-        const bool read = readScan(directory, options, warnings, scan, error);
+        const bool read = readScans({directory}, options, warnings, scan, error);
         passWarnings(warnings.str(), directory, directories.size() > 1);
         if (!read) {
             std::fprintf(stderr, "ferokin-report: %s: %s\n", directory.c_str(), error.c_str());
             ++unread;
             continue;
         }
-        const ExactCheck check = checkAgainstExact(scan.setup, scan.blocks, bound);
+        const ExactCheck check = checkAgainstExact(scan.blocks, bound);
         std::fputs(check.lines.c_str(), stdout);
         if (check.figures == 0) {
             std::fprintf(stderr, "ferokin-report: %s: no figure with an exact value to check\n",
@@ -84,6 +104,7 @@ int checkDirectories(const std::vector<std::string>& directories,
 int main(int argc, char** argv) {
     ferokin::report::ReportOptions options;
     std::vector<std::string> directories;
+    std::optional<std::string> output;
     bool check = false;
     double bound = 4.0;
     for (int k = 1; k < argc; ++k) {
@@ -94,6 +115,13 @@ int main(int argc, char** argv) {
         }
         if (argument == "--leave-out-first") {
             options.leaveOutFirstRecord = true;
+        } else if (argument.rfind(outputOption, 0) == 0) {
+            output = argument.substr(std::string(outputOption).size());
+            if (output->empty()) {
+                std::fprintf(stderr, "ferokin-report: %s: expected a directory after the =\n%s",
+                             argument.c_str(), usage);
+                return 2;
+            }
         } else if (argument == checkOption) {
             check = true;
         } else if (argument.rfind(std::string(checkOption) + "=", 0) == 0) {
@@ -117,19 +145,23 @@ int main(int argc, char** argv) {
         if (directories.empty()) directories.push_back(".");
         return checkDirectories(directories, options, bound);
     }
-    if (directories.size() > 1) {
-        std::fprintf(stderr, "ferokin-report: one directory only, not also %s\n%s",
-                     directories[1].c_str(), usage);
-        return 2;
-    }
-    const std::string directory = directories.empty() ? "." : directories.front();
-    std::string summary, error;
-    if (!ferokin::report::writeReport(directory, options, std::cerr, summary, error)) {
+    if (directories.empty()) directories.push_back(".");
+    if (!output) output = directories.size() == 1 ? directories.front() : ".";
+    ferokin::report::ReportOutcome outcome;
+    std::string error;
+    std::ostringstream warnings;
+    const bool written =
+        ferokin::report::writeReport(directories, *output, options, warnings, outcome, error);
+    passWarnings(warnings.str(), "", false);
+    if (!written) {
         std::fprintf(stderr, "ferokin-report: %s\n", error.c_str());
         return 1;
     }
-    std::printf("ferokin-report: wrote report.svg, report.png and report.csv in %s\n",
-                directory.c_str());
-    std::printf("ferokin-report: %s\n", summary.c_str());
+    std::printf("ferokin-report: wrote %s in %s\n", listed(outcome.written).c_str(),
+                output->c_str());
+    std::printf("ferokin-report: %s\n", outcome.agreement.c_str());
+    for (const std::string& line : outcome.scaling)
+        std::printf("ferokin-report: %s\n", line.c_str());
+    if (outcome.gammaOverNu) std::printf("%s\n", outcome.gammaOverNu->c_str());
     return 0;
 }

@@ -63,20 +63,24 @@ double studentWithin(double x, int dof) {
     return sine * sum;
 }
 
-bool yangApplies(const ScanSetup& setup, double temperature) {
-    if (setup.coupling <= 0) return false;
-    const double tc = criticalTemperature(setup.coupling);
-    const int shorter = std::min(setup.width, setup.height);
+bool yangApplies(const LatticeSize& size, double temperature) {
+    if (size.coupling <= 0) return false;
+    const double tc = criticalTemperature(size.coupling);
+    const int shorter = std::min(size.width, size.height);
     return temperature <= tc * (1.0 - 3.0 / shorter);
 }
 
-Agreement compareWithExact(const ScanSetup& setup, const std::vector<ReportRow>& rows) {
+Agreement compareWithExact(const std::vector<ReportRow>& rows) {
     Agreement a;
     for (const ReportRow& r : rows) {
-        count(a.energy, r.energy, r.exact.torusEnergy, r.blocks);
-        if (yangApplies(setup, r.temperature))
-            count(a.magnetization, r.magnetization, r.exact.magnetization, r.blocks);
-        count(a.specificHeat, r.specificHeat, r.exact.torusSpecificHeat, r.blocks);
+        a.shortPoints += r.shortBlocks;
+        AgreementCount& energy = r.shortBlocks ? a.shortFigures : a.energy;
+        AgreementCount& magnetization = r.shortBlocks ? a.shortFigures : a.magnetization;
+        AgreementCount& specificHeat = r.shortBlocks ? a.shortFigures : a.specificHeat;
+        count(energy, r.energy, r.exact.torusEnergy, r.blocks);
+        if (yangApplies(r.size, r.temperature))
+            count(magnetization, r.magnetization, r.exact.magnetization, r.blocks);
+        count(specificHeat, r.specificHeat, r.exact.torusSpecificHeat, r.blocks);
     }
     return a;
 }
@@ -90,13 +94,31 @@ std::string agreementLine(const Agreement& a) {
         all.expected2 += c->expected2;
         all.expected3 += c->expected3;
     }
-    if (all.compared == 0)
-        return "no point with an error bar (two blocks or more) has an exact value to compare with";
-    return "within 2 and 3 standard errors of the exact curves: " + counted("e", a.energy) + ", " +
-           counted("|m|", a.magnetization) + ", " + counted("c", a.specificHeat) + "; in all " +
-           std::to_string(all.within2) + " and " + std::to_string(all.within3) + " of " +
-           std::to_string(all.compared) + " (a sound scan: about " + oneDecimal(all.expected2) +
-           " and " + oneDecimal(all.expected3) + ", from Student's t for its numbers of blocks)";
+    std::string line =
+        all.compared == 0
+            ? std::string(a.shortPoints > 0 ? "no point with an error bar (two blocks or more) and "
+                                              "blocks long enough has an exact value to compare "
+                                              "with"
+                                            : "no point with an error bar (two blocks or more) has "
+                                              "an exact value to compare with")
+            : "within 2 and 3 standard errors of the exact curves: " + counted("e", a.energy) +
+                  ", " + counted("|m|", a.magnetization) + ", " + counted("c", a.specificHeat) +
+                  "; in all " + std::to_string(all.within2) + " and " +
+                  std::to_string(all.within3) + " of " + std::to_string(all.compared) +
+                  " (a sound scan: about " + oneDecimal(all.expected2) + " and " +
+                  oneDecimal(all.expected3) + ", from Student's t for its numbers of blocks)";
+    if (a.shortPoints > 0) {
+        const AgreementCount& s = a.shortFigures;
+        line +=
+            "; " + std::to_string(a.shortPoints) + (a.shortPoints == 1 ? " point" : " points") +
+            " with blocks too short to trust, " + "apart: " +
+            (s.compared == 0
+                 ? std::string("none with an exact value")
+                 : std::to_string(s.compared - s.within3) + " of " +
+                       (a.shortPoints == 1 ? "its " : "their ") + std::to_string(s.compared) +
+                       (s.compared == 1 ? " figure" : " figures") + " beyond 3 standard errors");
+    }
+    return line;
 }
 
 } // namespace ferokin::report

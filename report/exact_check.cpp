@@ -3,9 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include <cstring>
 #include <optional>
-#include <utility>
 
 #include "report/agreement.h"
 
@@ -25,10 +24,10 @@ std::string shortTemperature(double temperature) {
     return t;
 }
 
-std::string lattice(const ScanSetup& setup) {
-    return setup.width == setup.height
-               ? std::to_string(setup.width)
-               : std::to_string(setup.width) + "x" + std::to_string(setup.height);
+std::string lattice(const LatticeSize& size) {
+    return size.width == size.height
+               ? std::to_string(size.width)
+               : std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
 } // namespace
@@ -36,26 +35,19 @@ std::string lattice(const ScanSetup& setup) {
 std::string exactCheckHeader() {
     char text[128];
     std::snprintf(text, sizeof text, "%-4s %-6s %-13s %-9s %-21s %-10s %s\n", "L", "T",
-                  "blocks x MCS", "quantity", "measured +- error", "exact", "diff/error");
+                  "blocks x meas", "quantity", "measured +- error", "exact", "diff/error");
     return text;
 }
 
-ExactCheck checkAgainstExact(const ScanSetup& setup, const std::vector<TraceRecord>& blocks,
-                             double bound) {
-    // The rows keep the count of their measurements, not of their MCS.
-    std::map<std::pair<double, double>, std::int64_t> mcs;
-    for (const TraceRecord& r : blocks)
-        mcs[{r.summary.temperature, r.summary.field}] += r.summary.mcsCount;
-
+ExactCheck checkAgainstExact(const std::vector<Block>& blocks, double bound) {
     ExactCheck check;
-    const std::string side = lattice(setup);
-    for (const ReportRow& row : buildRows(setup, blocks)) {
+    for (const ReportRow& row : buildRows(blocks)) {
         if (row.field != 0.0) continue;
         char shape[32];
         std::snprintf(shape, sizeof shape, "%d x %lld", row.blocks,
-                      static_cast<long long>(std::llround(
-                          static_cast<double>(mcs[{row.temperature, row.field}]) / row.blocks)));
+                      static_cast<long long>(std::llround(row.blockLength)));
         std::string t = shortTemperature(row.temperature), where = shape;
+        const std::string side = lattice(row.size);
         const auto figure = [&](const char* quantity, const std::optional<Estimate>& measured,
                                 const std::optional<double>& exact) {
             if (!measured || !exact || !std::isfinite(*exact)) return;
@@ -75,6 +67,9 @@ ExactCheck checkAgainstExact(const ScanSetup& setup, const std::vector<TraceReco
                               measured->error ? "0" : "none");
                 std::snprintf(verdict, sizeof verdict, "no error to judge by  FAIL");
             }
+            if (row.shortBlocks)
+                std::snprintf(verdict + std::strlen(verdict), sizeof verdict - std::strlen(verdict),
+                              "  short blocks");
             char line[256];
             std::snprintf(line, sizeof line, rowFormat, side.c_str(), t.c_str(), where.c_str(),
                           quantity, value, *exact, verdict);
@@ -82,7 +77,7 @@ ExactCheck checkAgainstExact(const ScanSetup& setup, const std::vector<TraceReco
             where.clear();
         };
         figure("energy", row.energy, row.exact.torusEnergy);
-        if (yangApplies(setup, row.temperature))
+        if (yangApplies(row.size, row.temperature))
             figure("|m|", row.magnetization, row.exact.magnetization);
         figure("c", row.specificHeat, row.exact.torusSpecificHeat);
     }

@@ -12,20 +12,22 @@ namespace ferokin::report {
 
 // The figures, at each temperature of zero field: the energy per spin against
 // Kaufman's torus; below T_c, away from the transition (yangApplies), |m| against
-// Yang; the specific heat per spin against Kaufman's torus. A figure without an
-// error (a single block) or with an error of 0 cannot be judged and fails.
+// Yang; the specific heat per spin against Kaufman's torus; each point against its own
+// lattice's values. A figure without an error (a single block) or with an error of 0
+// cannot be judged and fails. A point whose blocks are too short to trust is checked
+// all the same, and its lines say so.
 struct ExactCheck {
     int figures = 0;
     int failed = 0;
     // One line per figure, each ended by "\n", in the columns of exactCheckHeader:
-    // the lattice, T and blocks x MCS (on a temperature's first line), the quantity,
-    // the measured value with its error, the exact value and their difference over
-    // the error, "FAIL" after one beyond the bound.
+    // the lattice, T and blocks x measurements (on a point's first line), the
+    // quantity, the measured value with its error, the exact value and their difference
+    // over the error, "FAIL" after one beyond the bound, "short blocks" after one of a
+    // point whose blocks are too short to trust.
     std::string lines;
 };
 
-ExactCheck checkAgainstExact(const ScanSetup& setup, const std::vector<TraceRecord>& blocks,
-                             double bound);
+ExactCheck checkAgainstExact(const std::vector<Block>& blocks, double bound);
 
 // The column titles, ended by "\n".
 std::string exactCheckHeader();

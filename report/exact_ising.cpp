@@ -199,4 +199,34 @@ double criticalTemperature(int coupling) {
     return std::abs(static_cast<double>(coupling)) * criticalTemperatureJ1;
 }
 
+std::optional<Peak> torusSpecificHeatPeak(int width, int height, int coupling) {
+    if (coupling == 0 || (coupling < 0 && (width % 2 != 0 || height % 2 != 0))) return std::nullopt;
+    const auto heat = [&](double t) { return torusThermal(width, height, t).specificHeat; };
+    // A grid 1 % apart from T = 0.2 to 10, which holds the peak of every torus (a ring
+    // of one row peaks near 0.8, a large torus near T_c), then a golden-section search
+    // between the grid's neighbours of its largest value: the curve has a single
+    // maximum, which therefore lies between them.
+    const double ratio = 1.01;
+    double best = 0.2, bestValue = heat(best);
+    for (double t = best * ratio; t < 10.0; t *= ratio) {
+        const double v = heat(t);
+        if (v > bestValue) best = t, bestValue = v;
+    }
+    const double golden = (std::sqrt(5.0) - 1.0) / 2.0;
+    double low = best / ratio, high = best * ratio;
+    double a = high - golden * (high - low), b = low + golden * (high - low);
+    double fa = heat(a), fb = heat(b);
+    while (high - low > 1e-10 * high) {
+        if (fa < fb) {
+            low = a, a = b, fa = fb;
+            b = low + golden * (high - low), fb = heat(b);
+        } else {
+            high = b, b = a, fb = fa;
+            a = high - golden * (high - low), fa = heat(a);
+        }
+    }
+    const double t = 0.5 * (low + high);
+    return Peak{std::abs(static_cast<double>(coupling)) * t, heat(t)};
+}
+
 } // namespace ferokin::report

@@ -49,4 +49,15 @@ ExactValues exactValues(int width, int height, int coupling, double temperature,
 // 2 |J| / ln(1 + sqrt 2).
 double criticalTemperature(int coupling);
 
+// The largest specific heat per spin of a finite torus and the temperature where it
+// lies. For the L x L torus it grows as (8 / pi) K_c^2 ln L = 0.4945 ln L (J = 1).
+struct Peak {
+    double temperature;
+    double value;
+};
+
+// Found numerically from torusThermal, to about 1e-9 in T; empty where exactValues has
+// no torus values (J = 0, or J < 0 with an odd side). J scales the temperature only.
+std::optional<Peak> torusSpecificHeatPeak(int width, int height, int coupling);
+
 } // namespace ferokin::report

@@ -2,11 +2,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "formats/parameter_file.h"
 #include "report/agreement.h"
+#include "report/finite_size.h"
+#include "report/fss_plot.h"
 #include "report/raster.h"
 #include "report/report_plot.h"
 #include "report/svg.h"
@@ -25,12 +29,144 @@ bool writeText(const std::string& path, const std::string& text, std::string& er
     return true;
 }
 
+bool isFile(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored);
+}
+
+bool readText(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return !in.bad();
+}
+
+// Where each lattice's blocks came from, so that no lattice mixes the two kinds.
+struct LatticeOrigin {
+    bool fromMoments;
+    std::string directory;
+};
+using Origins = std::map<LatticeSize, LatticeOrigin>;
+
+std::string latticeText(const LatticeSize& s) {
+    return std::to_string(s.width) + " x " + std::to_string(s.height) +
+           ", J = " + std::to_string(s.coupling);
+}
+
+// The blocks of moments.csv; trace.out beside it is only counted, to catch a
+// moments.csv left from other runs.
+bool readMoments(const std::string& directory, const ReportOptions& options,
+                 std::vector<std::string>& notes, Scan& scan, int source, std::string& error) {
+    std::string text;
+    if (!readText(directory + "/moments.csv", text)) {
+        error = "moments.csv: cannot be read in " + directory;
+        return false;
+    }
+    std::vector<MomentsRow> rows;
+    if (!parseMomentsText(text, rows, error)) return false;
+    const std::size_t rowCount = rows.size();
+    std::string traceText;
+    if (readText(directory + "/trace.out", traceText)) {
+        const TraceContents trace = parseTraceText(traceText);
+        const std::size_t lines = trace.records.size() + trace.skipped.size();
+        if (lines != rowCount)
+            notes.push_back("moments.csv has " + std::to_string(rowCount) +
+                            (rowCount == 1 ? " row" : " rows") + " and trace.out " +
+                            std::to_string(lines) + (lines == 1 ? " line" : " lines") +
+                            ": they are not of the same runs; the report reads moments.csv alone");
+    }
+    const bool firstLeftOut = options.leaveOutFirstRecord && !rows.empty();
+    if (firstLeftOut) rows.erase(rows.begin());
+    std::vector<Block> blocks = blocksOfMoments(rows, source, notes);
+    if (blocks.empty()) {
+        error = rowCount == 0 ? "moments.csv: its header and no row"
+                              : "moments.csv: no row left to report: " +
+                                    std::string(firstLeftOut ? "the first left out "
+                                                               "(--leave-out-first)"
+                                                             : "") +
+                                    (firstLeftOut && rowCount > 1 ? ", " : "") +
+                                    (rowCount > (firstLeftOut ? 1u : 0u)
+                                         ? std::string(rowCount == 1 ? "its row" : "the others") +
+                                               " of no measurement"
+                                         : "");
+        return false;
+    }
+    scan.firstLeftOut |= firstLeftOut;
+    scan.blocks.insert(scan.blocks.end(), blocks.begin(), blocks.end());
+    return true;
+}
+
+bool readTrace(const std::string& directory, const ReportOptions& options,
+               std::vector<std::string>& notes, Scan& scan, int source, std::string& error) {
+    LatticeSize size{};
+    if (!readLatticeSize(directory, size, error)) return false;
+    std::string text;
+    if (!readText(directory + "/trace.out", text)) {
+        error = "trace.out: not found in " + directory +
+                " (it is written by ferokin at the end of each run)";
+        return false;
+    }
+    const TraceContents trace = parseTraceText(text);
+    notes.insert(notes.end(), trace.skipped.begin(), trace.skipped.end());
+    if (trace.records.empty()) {
+        error = "trace.out: no trace record in its " + std::to_string(trace.lineCount) +
+                (trace.lineCount == 1 ? " line" : " lines");
+        return false;
+    }
+    const bool firstLeftOut = options.leaveOutFirstRecord && trace.records.front().lineNumber == 1;
+    std::vector<TraceRecord> records = trace.records;
+    if (firstLeftOut) records.erase(records.begin());
+    const std::vector<Block> blocks = blocksOfTrace(records, size, source, notes);
+    if (blocks.empty()) {
+        const std::size_t count = trace.records.size();
+        error = "trace.out: no record left to report: " +
+                std::string(firstLeftOut ? "the first left out (--leave-out-first)" : "") +
+                (firstLeftOut && count > 1 ? ", " : "") +
+                (count > (firstLeftOut ? 1u : 0u)
+                     ? std::string(count == 1 ? "its record" : "the others") + " of no measurement"
+                     : "");
+        return false;
+    }
+    scan.firstLeftOut |= firstLeftOut;
+    scan.blocks.insert(scan.blocks.end(), blocks.begin(), blocks.end());
+    return true;
+}
+
+bool readDirectory(const std::string& directory, bool several, const ReportOptions& options,
+                   std::vector<std::string>& notes, Scan& scan, Origins& origins,
+                   std::string& error) {
+    const bool fromMoments = isFile(directory + "/moments.csv");
+    const std::string file = fromMoments ? "moments.csv" : "trace.out";
+    const int source = static_cast<int>(scan.sources.size());
+    scan.sources.push_back(several ? directory + "/" + file : file);
+    const std::size_t first = scan.blocks.size();
+    if (!(fromMoments ? readMoments : readTrace)(directory, options, notes, scan, source, error))
+        return false;
+    ++scan.directories;
+    scan.fromMoments += fromMoments;
+    for (std::size_t k = first; k < scan.blocks.size(); ++k) {
+        const LatticeSize& size = scan.blocks[k].size;
+        const auto [at, added] = origins.try_emplace(size, LatticeOrigin{fromMoments, directory});
+        if (!added && at->second.fromMoments != fromMoments) {
+            const std::string& withMoments = fromMoments ? directory : at->second.directory;
+            const std::string& traceOnly = fromMoments ? at->second.directory : directory;
+            error = latticeText(size) + ": from moments.csv in " + withMoments +
+                    " and from trace.out alone in " + traceOnly +
+                    "; the points of one lattice come from one kind of file (make the two "
+                    "reports apart)";
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
-bool readScanSetup(const std::string& directory, ScanSetup& setup, std::string& error) {
+bool readLatticeSize(const std::string& directory, LatticeSize& size, std::string& error) {
     const std::string path = directory + "/ferokin.inp";
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(path, ignored)) {
+    if (!isFile(path)) {
         error =
             "ferokin.inp: not found in " + directory +
             " (run ferokin-report in the directory of a scan, where ferokin.inp and trace.out are)";
@@ -43,77 +179,84 @@ bool readScanSetup(const std::string& directory, ScanSetup& setup, std::string& 
     const bool ok = readHeader(file, *model, error);
     closeParameterFile(file);
     if (!ok) return false;
-    setup.width = model->lattice.width;
-    setup.height = model->lattice.height;
-    setup.coupling = model->params.coupling2 / 2;
+    size.width = model->lattice.width;
+    size.height = model->lattice.height;
+    size.coupling = model->params.coupling2 / 2;
     return true;
 }
 
-bool readScan(const std::string& directory, const ReportOptions& options, std::ostream& warnings,
-              Scan& scan, std::string& error) {
-    if (!readScanSetup(directory, scan.setup, error)) return false;
-
-    const std::string tracePath = directory + "/trace.out";
-    std::ifstream in(tracePath, std::ios::binary);
-    if (!in) {
-        error = "trace.out: not found in " + directory +
-                " (it is written by ferokin at the end of each run)";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const TraceContents trace = parseTraceText(text.str());
-    for (const std::string& line : trace.skipped)
-        warnings << line << "\n";
-    if (trace.records.empty()) {
-        error = "trace.out: no trace record in its " + std::to_string(trace.lineCount) +
-                (trace.lineCount == 1 ? " line" : " lines");
-        return false;
-    }
-    const bool firstLeftOut = options.leaveOutFirstRecord && trace.records.front().lineNumber == 1;
-    std::vector<std::string> notes;
-    scan.blocks = blockRecords(trace.records, options.leaveOutFirstRecord, notes);
-    scan.firstLeftOut = firstLeftOut;
-    for (const std::string& line : notes)
-        warnings << line << "\n";
-    if (scan.blocks.empty()) {
-        const std::size_t records = trace.records.size();
-        error =
-            "trace.out: no record left to report: " +
-            std::string(firstLeftOut ? "the first left out (--leave-out-first)" : "") +
-            (firstLeftOut && records > 1 ? ", " : "") +
-            (records > (firstLeftOut ? 1u : 0u)
-                 ? std::string(records == 1 ? "its record" : "the others") + " of no measurement"
-                 : "");
-        return false;
+bool readScans(const std::vector<std::string>& directories, const ReportOptions& options,
+               std::ostream& warnings, Scan& scan, std::string& error) {
+    const bool several = directories.size() > 1;
+    Origins origins;
+    for (const std::string& directory : directories) {
+        std::vector<std::string> notes;
+        const bool read = readDirectory(directory, several, options, notes, scan, origins, error);
+        for (const std::string& line : notes)
+            warnings << (several ? directory + ": " : "") << line << "\n";
+        if (!read) {
+            if (several) error = directory + ": " + error;
+            return false;
+        }
     }
     return true;
 }
 
-bool writeReport(const std::string& directory, const ReportOptions& options, std::ostream& warnings,
-                 std::string& summary, std::string& error) {
+bool writeReport(const std::vector<std::string>& directories, const std::string& output,
+                 const ReportOptions& options, std::ostream& warnings, ReportOutcome& outcome,
+                 std::string& error) {
     Scan scan;
-    if (!readScan(directory, options, warnings, scan, error)) return false;
-    const ScanSetup& setup = scan.setup;
-    const std::vector<TraceRecord>& blocks = scan.blocks;
-    const bool firstLeftOut = scan.firstLeftOut;
-    const std::vector<ReportRow> rows = buildRows(setup, blocks);
+    if (!readScans(directories, options, warnings, scan, error)) return false;
+    const std::vector<ReportRow> rows = buildRows(scan.blocks);
     for (const ReportRow& row : rows)
         if (!(row.temperature > 0.0))
             warnings
-                << "trace.out line " << row.firstLine
+                << scan.sources[row.source] << " line " << row.firstLine
                 << ": a temperature not above 0 has no place on the plot; in report.csv only\n";
+
+    const auto write = [&](const std::string& name, const std::string& text) {
+        if (!writeText(output + "/" + name, text, error)) return false;
+        outcome.written.push_back(name);
+        return true;
+    };
+    const auto writePicture = [&](const std::string& name, const Scene& scene) {
+        if (!write(name + ".svg", renderSvg(scene))) return false;
+        if (!writeRgbPng(output + "/" + name + ".png", renderScene(scene), error)) return false;
+        outcome.written.push_back(name + ".png");
+        return true;
+    };
 
     std::string csv = csvHeader();
     for (const ReportRow& row : rows)
-        csv += csvRow(row);
-    if (!writeText(directory + "/report.csv", csv, error)) return false;
+        csv += csvRow(row, scan.sources);
+    if (!write("report.csv", csv)) return false;
+    const ScanCounts counts{
+        static_cast<int>(scan.blocks.size()),
+        scan.directories > 1
+            ? "blocks of " + std::to_string(scan.directories) + " directories"
+            : (scan.fromMoments > 0 ? "rows of moments.csv" : "records of trace.out"),
+        scan.firstLeftOut
+            ? (scan.directories > 1 ? "(the first of each left out)" : "(its first left out)")
+            : ""};
+    if (!writePicture("report", buildReportScene(rows, counts))) return false;
+    outcome.agreement = agreementLine(compareWithExact(rows));
 
-    const Scene scene =
-        buildReportScene(setup, rows, ScanCounts{static_cast<int>(blocks.size()), firstLeftOut});
-    if (!writeText(directory + "/report.svg", renderSvg(scene), error)) return false;
-    if (!writeRgbPng(directory + "/report.png", renderScene(scene), error)) return false;
-    summary = agreementLine(compareWithExact(setup, rows));
+    std::vector<std::string> notes;
+    const FiniteSizeScaling scaling = analyseSizes(rows, notes);
+    for (const std::string& line : notes)
+        warnings << line << "\n";
+    if (!scaling.sizes.empty()) {
+        std::string fss = fssCsvHeader();
+        for (const SizeScaling& s : scaling.sizes)
+            fss += fssCsvRow(s);
+        if (!write("fss.csv", fss)) return false;
+    }
+    if (scaling.sizes.size() > 1) {
+        if (!writePicture("fss", buildScalingScene(scaling))) return false;
+        outcome.scaling = scalingLines(scaling);
+        if (scaling.fit)
+            outcome.gammaOverNu = gammaOverNuLine(*scaling.fit, scaling.fitOfBlockEstimate);
+    }
     return true;
 }
 

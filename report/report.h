@@ -1,8 +1,15 @@
 #pragma once
-// ferokin-report: from the ferokin.inp and trace.out of a temperature scan to
-// report.svg, report.png and report.csv in the same directory.
+// ferokin-report: from the files of one or more temperature scans to report.svg,
+// report.png, report.csv and fss.csv (with several lattice sizes also fss.svg and
+// fss.png) in one directory.
+//
+// A directory's blocks come from its moments.csv when it has one (each row a run, on
+// the lattice the row names), otherwise from trace.out, on the lattice of
+// ferokin.inp's header.
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "report/report_rows.h"
 
@@ -10,32 +17,46 @@ namespace ferokin::report {
 
 // L, M and J from the header of `directory`/ferokin.inp, read as the program reads
 // it. A missing file is an error here (the program would create it empty).
-bool readScanSetup(const std::string& directory, ScanSetup& setup, std::string& error);
+bool readLatticeSize(const std::string& directory, LatticeSize& size, std::string& error);
 
 struct ReportOptions {
-    // Leave out the record of trace.out's line 1: the header's run, which in a scan of
-    // blocks is often only the equilibration from the initial lattice.
+    // Leave out the first run of each directory (line 1 of trace.out, the first row of
+    // moments.csv): the header's run, which in a scan of blocks is often only the
+    // equilibration from the initial lattice.
     bool leaveOutFirstRecord = false;
 };
 
-// A scan as read for its report: what it ran on and the records of trace.out that
-// are blocks.
+// Scans as read for their report: the blocks, and the files they come from.
 struct Scan {
-    ScanSetup setup{};
-    std::vector<TraceRecord> blocks;
-    bool firstLeftOut = false; // the record of line 1, left out by the options
+    std::vector<Block> blocks;
+    // The files the blocks' `source` indexes: "trace.out" or "moments.csv" for one
+    // directory, with the directory in front ("L16/moments.csv") for several.
+    std::vector<std::string> sources;
+    int directories = 0;
+    int fromMoments = 0;       // directories read from moments.csv
+    bool firstLeftOut = false; // a first run was left out by the options
 };
 
-// Reads both files of `directory` and reports each trace.out line that is not a
-// record or not a block on `warnings`. False with one message in `error` when an
-// input is missing or unreadable or trace.out holds no block.
-bool readScan(const std::string& directory, const ReportOptions& options, std::ostream& warnings,
-              Scan& scan, std::string& error);
+// Reads the files of each directory into `scan`, and reports each line that is not a
+// block on `warnings` (with the directory in front when there are several). False with
+// one message in `error` when an input is missing or unreadable, a directory holds no
+// block, or one lattice comes from moments.csv in one directory and from trace.out
+// alone in another (their points would mix two estimators).
+bool readScans(const std::vector<std::string>& directories, const ReportOptions& options,
+               std::ostream& warnings, Scan& scan, std::string& error);
 
-// Reads both files (readScan), writes the three files and puts into `summary` how
-// many points agree with the exact solution (agreementLine). False with one message
-// in `error` when readScan fails or an output cannot be written.
-bool writeReport(const std::string& directory, const ReportOptions& options, std::ostream& warnings,
-                 std::string& summary, std::string& error);
+struct ReportOutcome {
+    std::vector<std::string> written; // the files, in the order written
+    std::string agreement;            // agreementLine
+    // Each square ferromagnetic lattice's peaks and U at T_c, the Binder crossings
+    std::vector<std::string> scaling;
+    std::optional<std::string> gammaOverNu; // with two sizes or more: "gamma/nu: ..."
+};
+
+// Reads the directories (readScans) and writes the files into `output`. False with one
+// message in `error` when readScans fails or an output cannot be written.
+bool writeReport(const std::vector<std::string>& directories, const std::string& output,
+                 const ReportOptions& options, std::ostream& warnings, ReportOutcome& outcome,
+                 std::string& error);
 
 } // namespace ferokin::report

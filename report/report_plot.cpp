@@ -1,254 +1,23 @@
 #include "report/report_plot.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 
-#include "screen/line_clipping.h"
+#include "report/plot_frame.h"
 
 namespace ferokin::report {
 namespace {
 
-constexpr Colour paper{255, 255, 255};
-constexpr Colour ink{30, 30, 30};
-constexpr Colour frameColour{70, 70, 70};
-constexpr Colour gridColour{228, 228, 228};
-constexpr Colour tcColour{130, 130, 130};
-constexpr Colour runColour{20, 20, 20};
-constexpr Colour fieldRunColour{230, 110, 0};
-constexpr Colour torusColour{21, 101, 192};
-constexpr Colour infiniteColour{211, 47, 47};
-
-constexpr int pictureWidth = 1024;
-constexpr double plotLeft = 84.0;
-constexpr double plotWidth = 600.0;
-constexpr double legendLeft = 712.0;
 constexpr double titleHeight = 88.0;
-constexpr double axisLabelGap = 30.0; // above the plot: the quantity's name
-constexpr double plotHeight = 290.0;
-constexpr double belowPlot = 52.0; // tick labels and the temperature's name
-constexpr double panelHeight = axisLabelGap + plotHeight + belowPlot;
-constexpr double markerRadius = 3.5;
 
-struct Axis {
-    double low;
-    double high;
-    double step; // between ticks
-};
-
-// 1, 2, 2.5 or 5 times a power of ten, the smallest not below `raw`.
-double niceStep(double raw) {
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double f : {1.0, 2.0, 2.5, 5.0})
-        if (f * power >= raw * (1.0 - 1e-9)) return f * power;
-    return 10.0 * power;
-}
-
-// About `ticks` ticks over a range that reaches a fifth of a tick step beyond
-// `low` and `high`, so that the data fill the frame.
-Axis snappedAxis(double low, double high, int ticks) {
-    if (!(high > low)) {
-        const double half = std::max(std::abs(low) * 0.05, 0.05);
-        low -= half;
-        high += half;
-    }
-    const double step = niceStep((high - low) / ticks);
-    const double fine = step / 5.0;
-    return {std::floor(low / fine + 1e-9) * fine, std::ceil(high / fine - 1e-9) * fine, step};
-}
-
-int tickDecimals(double step) {
-    int decimals = 0;
-    while (decimals < 8 && std::abs(step * std::pow(10.0, decimals) -
-                                    std::round(step * std::pow(10.0, decimals))) > 1e-6)
-        ++decimals;
-    return decimals;
-}
-
-std::string formatted(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string s = text;
-    if (s.find_first_not_of("-0.") == std::string::npos && s[0] == '-') s.erase(0, 1); // no "-0.0"
-    return s;
-}
-
-struct Frame {
-    double left, top, width, height;
-    Axis x, y;
-    double px(double t) const { return left + (t - x.low) / (x.high - x.low) * width; }
-    double py(double v) const { return top + height - (v - y.low) / (y.high - y.low) * height; }
-    double right() const { return left + width; }
-    double bottom() const { return top + height; }
-};
-
-// The part of a -> b inside the frame, if any.
-bool clipToFrame(const Frame& f, Point& a, Point& b) {
-    Segment s{a.x, a.y, b.x, b.y};
-    if (!clipSegment(ClipBox{f.left, f.top, f.right(), f.bottom()}, s)) return false;
-    a = {s.x1, s.y1};
-    b = {s.x2, s.y2};
-    return true;
-}
-
-// Pixel y of a value, an infinite one far beyond the frame so that it clips there.
-double curveY(const Frame& f, double v) {
-    if (std::isinf(v)) return v > 0 ? f.top - 1e5 : f.bottom() + 1e5;
-    return f.py(v);
-}
-
-struct Curve {
-    std::vector<Point> points; // (temperature, value)
-    Colour colour;
-    Stroke stroke;
-};
-
-void addClippedCurve(Scene& scene, const Frame& f, const Curve& curve) {
-    Polyline piece{{}, curve.colour, 2.0, curve.stroke};
-    auto flush = [&] {
-        if (piece.points.size() > 1) scene.shapes.emplace_back(piece);
-        piece.points.clear();
-    };
-    for (std::size_t i = 1; i < curve.points.size(); ++i) {
-        Point a{f.px(curve.points[i - 1].x), curveY(f, curve.points[i - 1].y)};
-        Point b{f.px(curve.points[i].x), curveY(f, curve.points[i].y)};
-        if (!clipToFrame(f, a, b)) {
-            flush();
-            continue;
-        }
-        if (piece.points.empty() ||
-            std::hypot(piece.points.back().x - a.x, piece.points.back().y - a.y) > 1e-6) {
-            flush();
-            piece.points.push_back(a);
-        }
-        piece.points.push_back(b);
-    }
-    flush();
-}
-
-struct RunPoint {
-    double temperature;
-    double value;
-    std::optional<double> error; // one standard error, drawn as an error bar
-    bool inField;                // H != 0: no exact value applies
-};
-
-void addRunPoints(Scene& scene, const Frame& f, const std::vector<RunPoint>& points) {
-    for (const RunPoint& p : points) {
-        const double x = f.px(p.temperature);
-        const Colour colour = p.inField ? fieldRunColour : runColour;
-        if (p.error && *p.error > 0.0) {
-            Point a{x, f.py(p.value - *p.error)}, b{x, f.py(p.value + *p.error)};
-            if (clipToFrame(f, a, b)) {
-                scene.shapes.emplace_back(Polyline{{a, b}, colour, 1.0, Stroke::Solid});
-                for (const Point& end : {a, b})
-                    if (end.y > f.top + 0.5 && end.y < f.bottom() - 0.5)
-                        scene.shapes.emplace_back(Polyline{
-                            {{x - 3.5, end.y}, {x + 3.5, end.y}}, colour, 1.0, Stroke::Solid});
-            }
-        }
-        const double y = f.py(p.value);
-        if (y < f.top || y > f.bottom()) continue;
-        scene.shapes.emplace_back(
-            p.inField ? Marker{{x, y}, MarkerShape::Square, colour, markerRadius, false}
-                      : Marker{{x, y}, MarkerShape::Disc, colour, markerRadius, true});
-    }
-}
-
-void addText(Scene& scene, double x, double y, const std::string& text, Anchor anchor,
-             Colour colour = ink, int scale = 1) {
-    scene.shapes.emplace_back(Text{{x, y}, text, colour, anchor, scale});
-}
-
-void addAxes(Scene& scene, const Frame& f, const std::string& quantity, bool temperatureName) {
-    const int xDecimals = tickDecimals(f.x.step), yDecimals = tickDecimals(f.y.step);
-    const auto ticks = [](const Axis& a) {
-        std::vector<double> values;
-        const long first = std::lround(std::ceil(a.low / a.step - 1e-9));
-        const long last = std::lround(std::floor(a.high / a.step + 1e-9));
-        for (long k = first; k <= last && k - first < 100; ++k)
-            values.push_back(k * a.step);
-        return values;
-    };
-    for (double t : ticks(f.x)) {
-        const double x = std::round(f.px(t)) + 0.5;
-        scene.shapes.emplace_back(
-            Polyline{{{x, f.top}, {x, f.bottom()}}, gridColour, 1.0, Stroke::Solid});
-        scene.shapes.emplace_back(
-            Polyline{{{x, f.bottom()}, {x, f.bottom() + 5.0}}, frameColour, 1.0, Stroke::Solid});
-        addText(scene, x, f.bottom() + 8.0, formatted(t, xDecimals), Anchor::Centre);
-    }
-    for (double v : ticks(f.y)) {
-        const double y = std::round(f.py(v)) + 0.5;
-        scene.shapes.emplace_back(
-            Polyline{{{f.left, y}, {f.right(), y}}, gridColour, 1.0, Stroke::Solid});
-        scene.shapes.emplace_back(
-            Polyline{{{f.left - 5.0, y}, {f.left, y}}, frameColour, 1.0, Stroke::Solid});
-        addText(scene, f.left - 8.0, y - 8.0, formatted(v, yDecimals), Anchor::Right);
-    }
-    scene.shapes.emplace_back(Box{f.left, f.top, f.right(), f.bottom(), frameColour, false});
-    addText(scene, f.left, f.top - 24.0, quantity, Anchor::Left);
-    if (temperatureName)
-        addText(scene, f.left + f.width / 2.0, f.bottom() + 28.0, "temperature T", Anchor::Centre);
-}
-
-void addCriticalLine(Scene& scene, const Frame& f, std::optional<double> tc) {
-    if (!tc || *tc <= f.x.low || *tc >= f.x.high) return;
-    const double x = f.px(*tc);
-    scene.shapes.emplace_back(
-        Polyline{{{x, f.top}, {x, f.bottom()}}, tcColour, 1.5, Stroke::Dotted});
-    addText(scene, x + 4.0, f.top + 3.0, "Tc", Anchor::Left, tcColour);
-}
-
-enum class Sample { None, Run, RunWithoutBar, FieldRun, Line, TcLine };
-
-struct LegendEntry {
-    Sample sample;
-    Colour colour;
-    Stroke stroke;
-    std::vector<std::string> lines;
-};
-
-void addLegend(Scene& scene, double top, const std::vector<LegendEntry>& entries) {
-    double y = top;
-    for (const LegendEntry& e : entries) {
-        const double cy = y + 8.0, x0 = legendLeft, x1 = legendLeft + 30.0;
-        switch (e.sample) {
-        case Sample::None:
-            break;
-        case Sample::Run:
-            scene.shapes.emplace_back(Polyline{
-                {{x0 + 15.0, cy - 7.0}, {x0 + 15.0, cy + 7.0}}, runColour, 1.0, Stroke::Solid});
-            scene.shapes.emplace_back(
-                Marker{{x0 + 15.0, cy}, MarkerShape::Disc, runColour, 3.5, true});
-            break;
-        case Sample::RunWithoutBar:
-            scene.shapes.emplace_back(
-                Marker{{x0 + 15.0, cy}, MarkerShape::Disc, runColour, 3.5, true});
-            break;
-        case Sample::FieldRun:
-            scene.shapes.emplace_back(
-                Marker{{x0 + 15.0, cy}, MarkerShape::Square, fieldRunColour, 3.5, false});
-            break;
-        case Sample::Line:
-            scene.shapes.emplace_back(Polyline{{{x0, cy}, {x1, cy}}, e.colour, 2.0, e.stroke});
-            break;
-        case Sample::TcLine:
-            scene.shapes.emplace_back(Polyline{
-                {{x0 + 15.0, cy - 8.0}, {x0 + 15.0, cy + 8.0}}, tcColour, 1.5, Stroke::Dotted});
-            break;
-        }
-        for (const std::string& line : e.lines) {
-            addText(scene, legendLeft + 40.0, y, line, Anchor::Left);
-            y += 17.0;
-        }
-        y += 7.0;
-    }
-}
+// The points and torus curves of each lattice when there are several; the first is
+// the one lattice's points' colour when there is one.
+constexpr Colour sizeColours[] = {{20, 20, 20},  {21, 101, 192}, {46, 125, 50}, {142, 36, 170},
+                                  {239, 108, 0}, {0, 131, 143},  {121, 85, 72}, {194, 24, 91}};
 
 // Temperatures at which the curves are drawn: even steps, and points closing in on
 // T_c from both sides, where the curves turn sharply.
@@ -269,7 +38,7 @@ std::vector<double> curveTemperatures(const Axis& x, std::optional<double> tc) {
     return ts;
 }
 
-std::string latticeName(const ScanSetup& s) {
+std::string latticeName(const LatticeSize& s) {
     return std::to_string(s.width) + " x " + std::to_string(s.height);
 }
 
@@ -278,59 +47,69 @@ struct ExactSample {
     ExactValues values;
 };
 
-struct ExactCurve {
-    std::optional<double> ExactValues::*value;
-    bool negated; // the branch at -m0
-    Colour colour;
-    Stroke stroke;
-    std::string legend; // empty: not in the legend
-    // Said in the legend instead when J < 0 leaves the curve out.
-    std::vector<std::string> missingForNegativeJ;
-};
+using ExactMember = std::optional<double> ExactValues::*;
 
-Curve sampledCurve(const std::vector<ExactSample>& samples, const ExactCurve& c) {
-    Curve curve{{}, c.colour, c.stroke};
-    if (!c.value) return curve;
+Curve sampledCurve(const std::vector<ExactSample>& samples, ExactMember member, bool negated,
+                   Colour colour, Stroke stroke) {
+    Curve curve{{}, colour, stroke};
+    if (!member) return curve;
     for (const ExactSample& s : samples)
-        if (const std::optional<double>& v = s.values.*c.value)
-            curve.points.push_back({s.temperature, c.negated ? -*v : *v});
+        if (const std::optional<double>& v = s.values.*member)
+            curve.points.push_back({s.temperature, negated ? -*v : *v});
     return curve;
 }
 
-// A curve that is not drawn.
-const ExactCurve noCurve{nullptr, false, ink, Stroke::Solid, "", {}};
+// One lattice of the scan as every panel draws it.
+struct SizeView {
+    LatticeSize size;
+    Colour colour;
+    std::vector<ExactSample> exact; // empty when none of its points is in zero field
+};
 
-std::optional<RunPoint> pointOf(const ReportRow& r, const std::optional<Estimate>& estimate) {
-    if (!estimate) return std::nullopt;
-    return RunPoint{r.temperature, estimate->value, estimate->error, r.field != 0.0};
+// What every panel shows alike.
+struct ScanView {
+    std::vector<const ReportRow*> shown;
+    std::vector<SizeView> sizes;
+    Axis temperatureAxis;
+    std::vector<double> tcs;                    // of each coupling's ferro- or antiferromagnet
+    std::vector<LegendEntry> legendAfterRuns;   // single records, points in a field, short blocks
+    std::vector<LegendEntry> legendAfterCurves; // T_c and why curves are missing
+    bool negativeJInZeroField;
+};
+
+using Value = std::optional<Estimate> (*)(const ReportRow&);
+
+std::optional<Estimate> magnetizationOf(const ReportRow& r) {
+    return r.magnetization;
+}
+std::optional<Estimate> energyOf(const ReportRow& r) {
+    return r.energy;
+}
+std::optional<Estimate> specificHeatOf(const ReportRow& r) {
+    return r.specificHeat;
+}
+std::optional<Estimate> susceptibilityOf(const ReportRow& r) {
+    return r.susceptibility;
+}
+std::optional<Estimate> binderOf(const ReportRow& r) {
+    return r.binder;
 }
 
-std::optional<RunPoint> magnetizationPoint(const ReportRow& r) {
-    return pointOf(r, r.magnetization);
-}
+struct PanelCurves {
+    std::vector<Curve> torus;    // one per lattice
+    std::vector<Curve> infinite; // one per coupling, the branch at -m0 after them
+};
 
-std::optional<RunPoint> energyPoint(const ReportRow& r) {
-    return pointOf(r, r.energy);
-}
-
-std::optional<RunPoint> specificHeatPoint(const ReportRow& r) {
-    return pointOf(r, r.specificHeat);
-}
-
-std::optional<RunPoint> susceptibilityPoint(const ReportRow& r) {
-    return pointOf(r, r.susceptibility);
-}
-
-using PanelCurves = std::array<Curve, 2>;
+using ValueAxis = Axis (*)(const std::vector<RunPoint>&, const PanelCurves&);
 
 // m lies within [-1, 1] whatever the scan.
 Axis signedMagnetizationAxis(const std::vector<RunPoint>&, const PanelCurves&) {
-    return {-1.1, 1.1, 0.5};
+    return {-1.1, 1.1, 0.5, false, {}};
 }
 
 // |m| (and m in a positive field) within [0, 1]: the lower half would stay empty.
 Axis magnetizationAxis(const std::vector<RunPoint>&, const PanelCurves&) {
-    return {-0.05, 1.05, 0.2};
+    return {-0.05, 1.05, 0.2, false, {}};
 }
 
 Axis spanningAxis(const std::vector<RunPoint>& runs, const PanelCurves& curves) {
@@ -339,9 +118,10 @@ Axis spanningAxis(const std::vector<RunPoint>& runs, const PanelCurves& curves) 
         low = std::min(low, r.value - r.error.value_or(0.0));
         high = std::max(high, r.value + r.error.value_or(0.0));
     }
-    for (const Curve& c : curves)
-        for (const Point& p : c.points)
-            low = std::min(low, p.y), high = std::max(high, p.y);
+    for (const std::vector<Curve>* set : {&curves.torus, &curves.infinite})
+        for (const Curve& c : *set)
+            for (const Point& p : c.points)
+                low = std::min(low, p.y), high = std::max(high, p.y);
     if (!(low <= high)) low = -2.0, high = 0.0;
     const double margin = 0.03 * (high - low);
     return snappedAxis(low - margin, high + margin, 6);
@@ -349,114 +129,186 @@ Axis spanningAxis(const std::vector<RunPoint>& runs, const PanelCurves& curves) 
 
 // From 0, for the specific heat and the susceptibility. The infinite lattice's
 // specific heat diverges at T_c, so the scale follows the points with their error
-// bars and the finite torus only, and the infinite lattice, cut off, only when they
+// bars and the finite tori only, and the infinite lattice, cut off, only when they
 // give none.
 Axis fromZeroAxis(const std::vector<RunPoint>& runs, const PanelCurves& curves) {
-    const auto& [torus, infinite] = curves;
     double high = 0.0;
+    bool anyTorus = false;
     for (const RunPoint& r : runs)
         high = std::max(high, r.value + r.error.value_or(0.0));
-    for (const Point& p : torus.points)
-        high = std::max(high, p.y);
-    if (torus.points.empty() && high == 0.0)
-        for (const Point& p : infinite.points)
-            if (std::isfinite(p.y)) high = std::max(high, std::min(p.y, 3.0));
+    for (const Curve& c : curves.torus)
+        for (const Point& p : c.points)
+            high = std::max(high, p.y), anyTorus = true;
+    if (!anyTorus && high == 0.0)
+        for (const Curve& c : curves.infinite)
+            for (const Point& p : c.points)
+                if (std::isfinite(p.y)) high = std::max(high, std::min(p.y, 3.0));
     if (!(high > 0.0)) high = 1.0;
     return snappedAxis(0.0, high * 1.08, 6);
 }
 
+// U lies between 0 (Gaussian fluctuations) and 2/3 (two sharp peaks at +-m), up to
+// the noise of its points.
+Axis binderAxis(const std::vector<RunPoint>& runs, const PanelCurves&) {
+    double low = 0.0, high = 2.0 / 3.0;
+    for (const RunPoint& r : runs) {
+        low = std::min(low, r.value - r.error.value_or(0.0));
+        high = std::max(high, r.value + r.error.value_or(0.0));
+    }
+    return snappedAxis(low - 0.02, high + 0.02, 6);
+}
+
 // The panels differ only in these fields, so that a change to how a panel is drawn
-// reaches all four alike.
+// reaches all of them alike.
 struct Panel {
     std::string quantity;
-    std::optional<RunPoint> (*runPoint)(const ReportRow&); // empty: not plotted
+    Value value;
     std::vector<std::string> runLegend;
-    // Drawn in this order, so that the infinite lattice's dashes lie over the torus's
-    // line and both show where they agree.
-    std::array<ExactCurve, 2> curves;
+    ExactMember torus;    // the finite torus's exact value, or nullptr
+    ExactMember infinite; // the infinite lattice's, or nullptr
+    std::string infiniteLegend;
+    std::vector<std::string> infiniteMissingForNegativeJ;
+    bool bothSigns; // the infinite curve at +- its value (Yang's m0 in a negative field)
     std::vector<std::string> note; // in the legend after the curves
-    Axis (*valueAxis)(const std::vector<RunPoint>&, const PanelCurves&);
+    ValueAxis valueAxis;
 };
 
-// `signedMagnetization`: some point has m < 0 (in a negative field), so the m panel
-// reaches down to -1 and shows Yang's -m0 as well.
-std::vector<Panel> reportPanels(const ScanSetup& setup, bool signedMagnetization) {
-    const ExactCurve yangUp{&ExactValues::magnetization,
-                            false,
-                            infiniteColour,
-                            Stroke::Dashed,
-                            signedMagnetization ? "Yang: +/-m0, infinite lattice"
-                                                : "Yang: m0, infinite lattice",
-                            {"J < 0: no exact curve for m", "(the order is staggered)"}};
-    const ExactCurve yangDown{
-        &ExactValues::magnetization, true, infiniteColour, Stroke::Dashed, "", {}};
-    const auto torus = [&](std::optional<double> ExactValues::*value) {
-        return ExactCurve{value,
-                          false,
-                          torusColour,
-                          Stroke::Solid,
-                          "Kaufman: " + latticeName(setup) + " torus",
-                          {"J < 0 with an odd side: no", "exact curve for the torus"}};
-    };
-    const auto infinite = [](std::optional<double> ExactValues::*value) {
-        return ExactCurve{value, false, infiniteColour, Stroke::Dashed, "Onsager: infinite lattice",
-                          {}};
-    };
-    return {
-        {"m: magnetization per spin; in zero field |m|: each block's |<m>|; in a field <m>",
-         magnetizationPoint,
-         {"mean of the blocks' |<m>|", "+/- standard error"},
-         {yangUp, signedMagnetization ? yangDown : noCurve},
+// Which estimators the points of the scan come from, for the panels' words.
+struct Kinds {
+    bool traceInZeroField = false;   // |m| as each block's |<m>|, chi the block estimate
+    bool momentsInZeroField = false; // <|m|> and the connected chi
+    bool binder = false;             // some point has U
+    bool signedMagnetization = false;
+};
+
+std::vector<Panel> reportPanels(const Kinds& k) {
+    const bool both = k.traceInZeroField && k.momentsInZeroField;
+    const std::string mQuantity =
+        "m: magnetization per spin; in zero field " +
+        std::string(both ? "<|m|> (from trace.out each block's |<m>|)"
+                         : (k.traceInZeroField ? "|m|: each block's |<m>|" : "<|m|>")) +
+        "; in a field <m>";
+    std::vector<std::string> mLegend;
+    if (k.traceInZeroField) mLegend.push_back("mean of the blocks' |<m>|");
+    if (k.momentsInZeroField || !k.traceInZeroField) mLegend.push_back("mean over all samples");
+    mLegend.push_back("+/- standard error");
+    const std::string chiQuantity =
+        both ? "chi: susceptibility per spin, N var(|m|) / T; the block estimate from trace.out"
+        : k.traceInZeroField ? "chi (block estimate): susceptibility per spin, N var(m) / T"
+                             : "chi: connected susceptibility per spin, N (<m^2> - <|m|>^2) / T";
+    std::vector<std::string> chiLegend;
+    if (k.traceInZeroField) {
+        chiLegend.push_back("block estimate: var(m)");
+        chiLegend.push_back("with each block's |<m>|");
+    }
+    if (k.momentsInZeroField || !k.traceInZeroField) chiLegend.push_back("connected, all samples");
+    chiLegend.push_back("+/- jackknife error");
+
+    std::vector<Panel> panels{
+        {mQuantity,
+         magnetizationOf,
+         mLegend,
+         nullptr,
+         &ExactValues::magnetization,
+         k.signedMagnetization ? "Yang: +/-m0, infinite lattice" : "Yang: m0, infinite lattice",
+         {"J < 0: no exact curve for m", "(the order is staggered)"},
+         k.signedMagnetization,
          {},
-         signedMagnetization ? signedMagnetizationAxis : magnetizationAxis},
+         k.signedMagnetization ? signedMagnetizationAxis : magnetizationAxis},
         {"e: energy per spin",
-         energyPoint,
+         energyOf,
          {"mean of the blocks' <e>", "+/- standard error"},
-         {torus(&ExactValues::torusEnergy), infinite(&ExactValues::infiniteEnergy)},
+         &ExactValues::torusEnergy,
+         &ExactValues::infiniteEnergy,
+         "Onsager: infinite lattice",
+         {},
+         false,
          {},
          spanningAxis},
         {"c: specific heat per spin, N var(e) / T^2",
-         specificHeatPoint,
+         specificHeatOf,
          {"var(e) pooled over the blocks", "+/- jackknife error"},
-         {torus(&ExactValues::torusSpecificHeat), infinite(&ExactValues::infiniteSpecificHeat)},
+         &ExactValues::torusSpecificHeat,
+         &ExactValues::infiniteSpecificHeat,
+         "Onsager: infinite lattice",
+         {},
+         false,
          {},
          fromZeroAxis},
-        {"chi: susceptibility per spin, N var(m) / T",
-         susceptibilityPoint,
-         {"var(m) pooled over the blocks", "+/- jackknife error"},
-         {noCurve, noCurve},
+        {chiQuantity,
+         susceptibilityOf,
+         chiLegend,
+         nullptr,
+         nullptr,
+         "",
+         {},
+         false,
          {"no exact curve: chi has no", "closed form"},
          fromZeroAxis},
     };
+    if (k.binder)
+        panels.push_back({"U: Binder cumulant, 1 - <m^4> / (3 <m^2>^2)",
+                          binderOf,
+                          {"moments pooled over", "the blocks", "+/- jackknife error"},
+                          nullptr,
+                          nullptr,
+                          "",
+                          {},
+                          false,
+                          {"no exact curve; U tends to", "2/3 below Tc, 0 above"},
+                          binderAxis});
+    return panels;
 }
 
-// What every panel shows alike.
-struct ScanView {
-    std::vector<const ReportRow*> shown;
-    Axis temperatureAxis;
-    std::optional<double> tc;
-    std::vector<ExactSample> exact;             // empty when no run is in zero field
-    std::vector<LegendEntry> legendAfterRuns;   // single records, the points in a field
-    std::vector<LegendEntry> legendAfterCurves; // T_c and why curves are missing
-    bool negativeJInZeroField;
-};
-
 void addPanel(Scene& scene, const Panel& panel, double top, const ScanView& view) {
+    const bool several = view.sizes.size() > 1;
     std::vector<RunPoint> points;
-    for (const ReportRow* r : view.shown)
-        if (const std::optional<RunPoint> p = panel.runPoint(*r)) points.push_back(*p);
-    const PanelCurves curves{sampledCurve(view.exact, panel.curves[0]),
-                             sampledCurve(view.exact, panel.curves[1])};
+    for (const ReportRow* r : view.shown) {
+        const std::optional<Estimate> v = panel.value(*r);
+        if (!v) continue;
+        const auto size = std::find_if(view.sizes.begin(), view.sizes.end(),
+                                       [&](const SizeView& s) { return s.size == r->size; });
+        const bool inField = r->field != 0.0;
+        const Colour colour = several ? size->colour : (inField ? fieldRunColour : runColour);
+        points.push_back({r->temperature, v->value, v->error, colour,
+                          inField ? MarkerShape::Square : MarkerShape::Disc, !r->shortBlocks});
+    }
+    PanelCurves curves;
+    std::set<int> drawnCouplings;
+    bool torusMissing = false, infiniteMissing = false;
+    for (const SizeView& s : view.sizes) {
+        if (panel.torus) {
+            Curve c = sampledCurve(s.exact, panel.torus, false, several ? s.colour : torusColour,
+                                   Stroke::Solid);
+            torusMissing |= !s.exact.empty() && c.points.empty();
+            if (!c.points.empty()) curves.torus.push_back(std::move(c));
+        }
+        // The infinite lattice is the same for every side: one curve per coupling.
+        if (panel.infinite && !s.exact.empty() && drawnCouplings.insert(s.size.coupling).second) {
+            Curve c = sampledCurve(s.exact, panel.infinite, false, infiniteColour, Stroke::Dashed);
+            infiniteMissing |= c.points.empty();
+            if (!c.points.empty()) curves.infinite.push_back(std::move(c));
+            if (panel.bothSigns) {
+                Curve lower =
+                    sampledCurve(s.exact, panel.infinite, true, infiniteColour, Stroke::Dashed);
+                if (!lower.points.empty()) curves.infinite.push_back(std::move(lower));
+            }
+        }
+    }
     const Frame f{plotLeft,
                   top,
                   plotWidth,
                   plotHeight,
                   view.temperatureAxis,
                   panel.valueAxis(points, curves)};
-    addAxes(scene, f, panel.quantity, true);
-    addCriticalLine(scene, f, view.tc);
-    for (const Curve& c : curves)
-        addClippedCurve(scene, f, c);
+    addAxes(scene, f, panel.quantity, "temperature T");
+    for (double tc : view.tcs)
+        addCriticalLine(scene, f, tc);
+    // The tori first, so that the infinite lattice's dashes lie over them and show
+    // where they agree.
+    for (const std::vector<Curve>* set : {&curves.torus, &curves.infinite})
+        for (const Curve& c : *set)
+            addClippedCurve(scene, f, c);
     addRunPoints(scene, f, points);
 
     std::vector<LegendEntry> legend{{Sample::Run, runColour, Stroke::Solid, panel.runLegend}};
@@ -470,23 +322,66 @@ void addPanel(Scene& scene, const Panel& panel, double top, const ScanView& view
                      [&](const RunPoint& p) { return barLength(p) > markerRadius; }))
         legend.front().lines.push_back("(each within its dot)");
     legend.insert(legend.end(), view.legendAfterRuns.begin(), view.legendAfterRuns.end());
-    for (std::size_t i = 0; i < curves.size(); ++i) {
-        const ExactCurve& c = panel.curves[i];
-        if (!curves[i].points.empty()) {
-            if (!c.legend.empty()) legend.push_back({Sample::Line, c.colour, c.stroke, {c.legend}});
-        } else if (view.negativeJInZeroField && !c.missingForNegativeJ.empty()) {
-            legend.push_back({Sample::None, ink, Stroke::Solid, c.missingForNegativeJ});
+    if (several) {
+        for (const SizeView& s : view.sizes) {
+            const bool torus =
+                panel.torus &&
+                std::any_of(s.exact.begin(), s.exact.end(), [&](const ExactSample& e) {
+                    return (e.values.*panel.torus).has_value();
+                });
+            legend.push_back(
+                {Sample::Line,
+                 s.colour,
+                 Stroke::Solid,
+                 {latticeName(s.size) + (torus ? ": points, Kaufman torus" : ": points")}});
         }
+    } else if (!curves.torus.empty()) {
+        legend.push_back({Sample::Line,
+                          torusColour,
+                          Stroke::Solid,
+                          {"Kaufman: " + latticeName(view.sizes.front().size) + " torus"}});
     }
+    if (torusMissing && view.negativeJInZeroField)
+        legend.push_back({Sample::None,
+                          ink,
+                          Stroke::Solid,
+                          {"J < 0 with an odd side: no", "exact curve for the torus"}});
+    if (!curves.infinite.empty())
+        legend.push_back({Sample::Line, infiniteColour, Stroke::Dashed, {panel.infiniteLegend}});
+    else if (infiniteMissing && view.negativeJInZeroField &&
+             !panel.infiniteMissingForNegativeJ.empty())
+        legend.push_back({Sample::None, ink, Stroke::Solid, panel.infiniteMissingForNegativeJ});
     if (!panel.note.empty()) legend.push_back({Sample::None, ink, Stroke::Solid, panel.note});
     legend.insert(legend.end(), view.legendAfterCurves.begin(), view.legendAfterCurves.end());
     addLegend(scene, f.top, legend);
 }
 
+// "16 x 16 torus", "16 x 16 and 32 x 32 tori", "8 x 8, 16 x 16 and 32 x 32 tori".
+std::string sizesText(const std::vector<SizeView>& sizes) {
+    if (sizes.size() == 1) return latticeName(sizes.front().size) + " torus";
+    std::string text;
+    for (std::size_t k = 0; k < sizes.size(); ++k) {
+        if (k > 0) text += k + 1 == sizes.size() ? " and " : ", ";
+        text += latticeName(sizes[k].size);
+    }
+    return text + " tori";
+}
+
+std::string couplingsText(const std::vector<SizeView>& sizes) {
+    std::set<int> couplings;
+    for (const SizeView& s : sizes)
+        couplings.insert(s.size.coupling);
+    std::string text = "J = ";
+    for (int j : couplings) {
+        if (text.size() > 4) text += ", ";
+        text += std::to_string(j);
+    }
+    return text;
+}
+
 } // namespace
 
-Scene buildReportScene(const ScanSetup& setup, const std::vector<ReportRow>& rows,
-                       const ScanCounts& counts) {
+Scene buildReportScene(const std::vector<ReportRow>& rows, const ScanCounts& counts) {
     ScanView view{};
     for (const ReportRow& row : rows)
         if (row.temperature > 0.0 && std::isfinite(row.temperature)) view.shown.push_back(&row);
@@ -494,29 +389,50 @@ Scene buildReportScene(const ScanSetup& setup, const std::vector<ReportRow>& row
     const auto any = [&](auto predicate) {
         return std::any_of(shown.begin(), shown.end(), predicate);
     };
-    const bool anyZeroField = any([](const ReportRow* r) { return r->field == 0.0; });
-    const bool anyInField = any([](const ReportRow* r) { return r->field != 0.0; });
-    const bool anySingleBlock = any([](const ReportRow* r) { return r->blocks == 1; });
-    const bool signedMagnetization =
+    Kinds kinds;
+    kinds.traceInZeroField =
+        any([](const ReportRow* r) { return r->field == 0.0 && !r->fromMoments; });
+    kinds.momentsInZeroField =
+        any([](const ReportRow* r) { return r->field == 0.0 && r->fromMoments; });
+    kinds.binder = any([](const ReportRow* r) { return r->binder.has_value(); });
+    kinds.signedMagnetization =
         any([](const ReportRow* r) { return r->magnetization.value < 0.0; });
+    const bool anyInField = any([](const ReportRow* r) { return r->field != 0.0; });
+    const bool anyZeroField = any([](const ReportRow* r) { return r->field == 0.0; });
+    const bool anySingleBlock = any([](const ReportRow* r) { return r->blocks == 1; });
+    const bool anyShort = any([](const ReportRow* r) { return r->shortBlocks; });
+    const bool anyMoments = any([](const ReportRow* r) { return r->fromMoments; });
 
-    const std::vector<Panel> panels = reportPanels(setup, signedMagnetization);
+    std::set<LatticeSize> sizes;
+    for (const ReportRow* r : shown)
+        sizes.insert(r->size);
+    if (sizes.empty())
+        for (const ReportRow& r : rows)
+            sizes.insert(r.size);
+    for (const LatticeSize& s : sizes)
+        view.sizes.push_back({s, sizeColours[view.sizes.size() % std::size(sizeColours)], {}});
+
+    const std::vector<Panel> panels = reportPanels(kinds);
     Scene scene{
-        pictureWidth,
+        static_cast<int>(pictureWidth),
         static_cast<int>(titleHeight + static_cast<double>(panels.size()) * panelHeight + 8.0),
         paper,
         {}};
     addText(scene, plotLeft, 12.0, "ferokin temperature scan", Anchor::Left, ink, 2);
     addText(scene, plotLeft, 48.0,
-            latticeName(setup) + " torus, J = " + std::to_string(setup.coupling) + ", " +
+            sizesText(view.sizes) + ", " + couplingsText(view.sizes) + ", " +
                 std::to_string(shown.size()) + (shown.size() == 1 ? " point" : " points") +
-                " from " + std::to_string(counts.blocks) +
-                (counts.blocks == 1 ? " record" : " records") + " of trace.out" +
-                (counts.firstLeftOut ? " (its first left out)" : ""),
+                " from " + std::to_string(counts.blocks) + " " + counts.source +
+                (counts.leftOut.empty() ? "" : " " + counts.leftOut),
             Anchor::Left);
     addText(scene, plotLeft, 66.0,
-            "the records at one T and H are blocks of one measurement; error bars: one standard "
-            "error",
+            anyMoments ? "the runs at one lattice, T and H are blocks, weighed by their "
+                         "measurements; error bars: one standard error"
+            : view.sizes.size() > 1
+                ? "the records of one lattice at one T and H are blocks of one measurement; "
+                  "error bars: one standard error"
+                : "the records at one T and H are blocks of one measurement; error bars: one "
+                  "standard error",
             Anchor::Left);
 
     double tLow = std::numeric_limits<double>::infinity(), tHigh = -tLow;
@@ -528,13 +444,26 @@ Scene buildReportScene(const ScanSetup& setup, const std::vector<ReportRow>& row
     const double pad = std::max((tHigh - tLow) * 0.04, 0.05);
     view.temperatureAxis = snappedAxis(tLow - pad, tHigh + pad, 8);
 
-    // The exact curves, in zero field, where they apply at all.
-    if (setup.coupling != 0) view.tc = criticalTemperature(setup.coupling);
-    if (anyZeroField)
-        for (double t : curveTemperatures(view.temperatureAxis, view.tc))
-            view.exact.push_back(
-                {t, exactValues(setup.width, setup.height, setup.coupling, t, 0.0)});
-    view.negativeJInZeroField = anyZeroField && setup.coupling < 0;
+    // The exact curves, in zero field, of each lattice where they apply at all.
+    std::set<int> couplings;
+    for (SizeView& s : view.sizes) {
+        if (s.size.coupling != 0) couplings.insert(std::abs(s.size.coupling));
+        const bool zeroField =
+            any([&](const ReportRow* r) { return r->size == s.size && r->field == 0.0; });
+        if (!zeroField) continue;
+        const std::optional<double> tc = s.size.coupling != 0
+                                             ? std::optional(criticalTemperature(s.size.coupling))
+                                             : std::nullopt;
+        for (double t : curveTemperatures(view.temperatureAxis, tc))
+            s.exact.push_back(
+                {t, exactValues(s.size.width, s.size.height, s.size.coupling, t, 0.0)});
+    }
+    for (int j : couplings)
+        view.tcs.push_back(criticalTemperature(j));
+    view.negativeJInZeroField =
+        anyZeroField && std::any_of(view.sizes.begin(), view.sizes.end(), [](const SizeView& s) {
+            return s.size.coupling < 0 && !s.exact.empty();
+        });
 
     if (anySingleBlock)
         view.legendAfterRuns.push_back({Sample::RunWithoutBar,
@@ -543,19 +472,25 @@ Scene buildReportScene(const ScanSetup& setup, const std::vector<ReportRow>& row
                                         {"a single record at its T", "and H: no error bar"}});
     if (anyInField)
         view.legendAfterRuns.push_back({Sample::FieldRun,
-                                        fieldRunColour,
+                                        view.sizes.size() > 1 ? runColour : fieldRunColour,
                                         Stroke::Solid,
                                         {"point in a field H != 0:", "no exact value"}});
-    if (view.tc)
-        view.legendAfterCurves.push_back(
-            {Sample::TcLine,
-             tcColour,
-             Stroke::Dotted,
-             {"Tc = " + formatted(*view.tc, 4) + ", infinite lattice"}});
+    if (anyShort)
+        view.legendAfterRuns.push_back(
+            {Sample::HollowRun,
+             runColour,
+             Stroke::Solid,
+             {"hollow: blocks shorter than", "15 tau_eff, the error bar", "too small to trust"}});
+    for (double tc : view.tcs)
+        view.legendAfterCurves.push_back({Sample::TcLine,
+                                          tcColour,
+                                          Stroke::Dotted,
+                                          {"Tc = " + formatted(tc, 4) + ", infinite lattice"}});
     if (!shown.empty() && !anyZeroField)
         view.legendAfterCurves.push_back(
             {Sample::None, ink, Stroke::Solid, {"no point in zero field:", "no exact curve"}});
-    else if (setup.coupling == 0)
+    else if (std::any_of(view.sizes.begin(), view.sizes.end(),
+                         [](const SizeView& s) { return s.size.coupling == 0; }))
         view.legendAfterCurves.push_back(
             {Sample::None, ink, Stroke::Solid, {"J = 0: no exact curve"}});
 

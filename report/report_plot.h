@@ -1,7 +1,8 @@
 #pragma once
-// The report picture: four panels against the temperature (magnetization, energy,
-// specific heat and susceptibility per spin), the points with their standard errors
-// beside the exact curves.
+// The report picture: panels against the temperature (magnetization, energy, specific
+// heat, susceptibility per spin, and the Binder cumulant where moments.csv gives it),
+// the points of each lattice with their standard errors beside its own exact curves.
+#include <string>
 #include <vector>
 
 #include "report/report_rows.h"
@@ -9,15 +10,15 @@
 
 namespace ferokin::report {
 
-// What the title says of the records behind the points.
+// What the title says of the blocks behind the points.
 struct ScanCounts {
-    int blocks;        // records taken as blocks
-    bool firstLeftOut; // the record of trace.out's line 1 was left out
+    int blocks;          // blocks the points are made of
+    std::string source;  // what they are: "records of trace.out", "rows of moments.csv", ...
+    std::string leftOut; // what was left out of them, as "(its first left out)"; or empty
 };
 
 // Rows whose temperature is not above 0 are left out (they have no place on the
 // axis and no specific heat).
-Scene buildReportScene(const ScanSetup& setup, const std::vector<ReportRow>& rows,
-                       const ScanCounts& counts);
+Scene buildReportScene(const std::vector<ReportRow>& rows, const ScanCounts& counts);
 
 } // namespace ferokin::report

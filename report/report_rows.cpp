@@ -1,9 +1,12 @@
 #include "report/report_rows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
-#include <utility>
+#include <set>
+#include <tuple>
 
 namespace ferokin::report {
 namespace {
@@ -11,6 +14,12 @@ namespace {
 std::string fixed(double value, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string general(double value, int digits) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
     return text;
 }
 
@@ -27,80 +36,165 @@ std::string estimateFields(const std::optional<Estimate>& estimate) {
            (estimate->error ? fixed(*estimate->error, 6) : std::string());
 }
 
-ReportRow rowOfBlocks(const ScanSetup& setup, const std::vector<const TraceRecord*>& blocks) {
-    const RunSummary& first = blocks.front()->summary;
-    std::vector<double> m, sigmaM, e, sigmaE;
+std::string optionalField(const std::optional<double>& value) {
+    return value ? general(*value, 4) : std::string();
+}
+
+// A variance from a mean square and a mean, which rounding may take a little below 0.
+double variance(double square, double mean) {
+    return std::max(0.0, square - mean * mean);
+}
+
+ReportRow rowOfBlocks(const std::vector<const Block*>& blocks) {
+    const Block& first = *blocks.front();
+    const bool zeroField = first.field == 0.0;
+    const bool fromMoments = first.moments.has_value();
+    std::vector<double> w, m, varM, e, varE, m2, m4;
+    std::set<std::uint64_t> chains;
     std::int64_t measurements = 0;
-    for (const TraceRecord* r : blocks) {
-        const RunSummary& s = r->summary;
-        m.push_back(first.field == 0.0 ? std::abs(s.meanMagnetization) : s.meanMagnetization);
-        sigmaM.push_back(s.magnetizationSpread);
-        e.push_back(s.meanEnergy);
-        sigmaE.push_back(s.energySpread);
-        measurements += s.measurementCount;
+    for (const Block* b : blocks) {
+        w.push_back(static_cast<double>(b->measurements));
+        if (zeroField && b->moments) {
+            m.push_back(b->moments->absM);
+            varM.push_back(variance(b->moments->m2, b->moments->absM));
+        } else {
+            m.push_back(zeroField ? std::abs(b->m) : b->m);
+            varM.push_back(b->varM);
+        }
+        e.push_back(b->e);
+        varE.push_back(b->varE);
+        if (b->moments) {
+            m2.push_back(b->moments->m2);
+            m4.push_back(b->moments->m4);
+        }
+        if (b->chain) chains.insert(*b->chain);
+        measurements += b->measurements;
     }
-    ReportRow row{
-        first.temperature,
-        first.field,
-        blocks.front()->lineNumber,
-        static_cast<int>(blocks.size()),
-        measurements,
-        blockMean(m),
-        blockMean(e),
-        std::nullopt,
-        std::nullopt,
-        exactValues(setup.width, setup.height, setup.coupling, first.temperature, first.field)};
+    ReportRow row{};
+    row.size = first.size;
+    row.temperature = first.temperature;
+    row.field = first.field;
+    row.source = first.source;
+    row.firstLine = first.line;
+    row.blocks = static_cast<int>(blocks.size());
+    if (fromMoments) row.chains = static_cast<int>(chains.size());
+    row.measurements = measurements;
+    row.fromMoments = fromMoments;
+    row.magnetization = blockMean(w, m);
+    row.energy = blockMean(w, e);
     const double t = first.temperature;
     if (t > 0.0) {
-        const double sites = static_cast<double>(setup.width) * setup.height;
-        row.specificHeat = scaled(pooledVariance(e, sigmaE), sites / (t * t));
-        row.susceptibility = scaled(pooledVariance(m, sigmaM), sites / t);
+        const double sites = static_cast<double>(first.size.width) * first.size.height;
+        row.specificHeat = scaled(pooledVariance(w, e, varE), sites / (t * t));
+        row.susceptibility = scaled(pooledVariance(w, m, varM), sites / t);
     }
+    row.susceptibilityKind =
+        zeroField && !fromMoments ? SusceptibilityKind::Block : SusceptibilityKind::Connected;
+    if (fromMoments && m2.size() == w.size()) row.binder = binderCumulant(w, m2, m4);
+    row.blockLength = static_cast<double>(measurements) / static_cast<double>(blocks.size());
+    row.tauEnergy = effectiveTau(w, e, varE);
+    row.tauMagnetization = effectiveTau(w, m, varM);
+    for (const std::optional<double>& tau : {row.tauEnergy, row.tauMagnetization})
+        if (tau && row.blockLength < trustedBlockLength * *tau) row.shortBlocks = true;
+    row.exact =
+        exactValues(first.size.width, first.size.height, first.size.coupling, t, first.field);
     return row;
 }
 
 } // namespace
 
-std::vector<TraceRecord> blockRecords(const std::vector<TraceRecord>& records, bool leaveOutFirst,
-                                      std::vector<std::string>& notes) {
-    std::vector<TraceRecord> blocks;
+std::vector<Block> blocksOfMoments(const std::vector<MomentsRow>& rows, int source,
+                                   std::vector<std::string>& notes) {
+    std::vector<Block> blocks;
+    blocks.reserve(rows.size());
+    for (const MomentsRow& r : rows) {
+        if (r.measurements < 1) {
+            notes.push_back("moments.csv line " + std::to_string(r.lineNumber) +
+                            ": a run of no measurement; left out");
+            continue;
+        }
+        blocks.push_back(Block{{r.width, r.height, r.coupling},
+                               r.temperature,
+                               r.field,
+                               r.measurements,
+                               source,
+                               r.lineNumber,
+                               r.chain,
+                               r.m,
+                               variance(r.m2, r.m),
+                               r.e,
+                               variance(r.e2, r.e),
+                               Block::Moments{r.absM, r.m2, r.m4}});
+    }
+    return blocks;
+}
+
+std::vector<Block> blocksOfTrace(const std::vector<TraceRecord>& records, const LatticeSize& size,
+                                 int source, std::vector<std::string>& notes) {
+    std::vector<Block> blocks;
+    blocks.reserve(records.size());
     for (const TraceRecord& r : records) {
-        if (leaveOutFirst && r.lineNumber == 1) continue;
-        if (r.summary.measurementCount < 1) {
+        const RunSummary& s = r.summary;
+        if (s.measurementCount < 1) {
             notes.push_back("trace.out line " + std::to_string(r.lineNumber) +
                             ": a record of no measurement (its statistics were cleared at its "
                             "end); left out");
             continue;
         }
-        blocks.push_back(r);
+        blocks.push_back(Block{size, s.temperature, s.field, s.measurementCount, source,
+                               r.lineNumber, std::nullopt, s.meanMagnetization,
+                               s.magnetizationSpread * s.magnetizationSpread, s.meanEnergy,
+                               s.energySpread * s.energySpread, std::nullopt});
     }
     return blocks;
 }
 
-std::vector<ReportRow> buildRows(const ScanSetup& setup, const std::vector<TraceRecord>& records) {
-    std::map<std::pair<double, double>, std::vector<const TraceRecord*>> points;
-    for (const TraceRecord& r : records)
-        points[{r.summary.temperature, r.summary.field}].push_back(&r);
+std::vector<ReportRow> buildRows(const std::vector<Block>& blocks) {
+    std::map<std::tuple<LatticeSize, double, double>, std::vector<const Block*>> points;
+    for (const Block& b : blocks)
+        points[{b.size, b.temperature, b.field}].push_back(&b);
     std::vector<ReportRow> rows;
     rows.reserve(points.size());
-    for (const auto& [where, blocks] : points)
-        rows.push_back(rowOfBlocks(setup, blocks));
+    for (const auto& [where, atPoint] : points)
+        rows.push_back(rowOfBlocks(atPoint));
     return rows;
 }
 
-std::string csvHeader() {
-    return "T,H,blocks,measurements,first_line,m,m_error,e,e_error,c,c_error,chi,chi_error,"
-           "e_L,e_inf,m_Yang,c_L,c_inf\n";
+std::string parameterText(double value) {
+    const std::string four = fixed(value, 4);
+    if (std::abs(std::strtod(four.c_str(), nullptr) - value) <= 1e-12 * std::abs(value))
+        return four;
+    return general(value, 12);
 }
 
-std::string csvRow(const ReportRow& row) {
-    std::string line = fixed(row.temperature, 4) + "," + fixed(row.field, 4) + "," +
-                       std::to_string(row.blocks) + "," + std::to_string(row.measurements) + "," +
+std::string csvHeader() {
+    return "L,M,J,T,H,blocks,chains,measurements,source,first_line,m,m_error,e,e_error,c,c_"
+           "error,chi,chi_error,chi_kind,U,U_error,block_length,tau_e,tau_m,short_blocks,e_L,e_"
+           "inf,m_Yang,c_L,c_inf\n";
+}
+
+std::string csvRow(const ReportRow& row, const std::vector<std::string>& sources) {
+    std::string line = std::to_string(row.size.width) + "," + std::to_string(row.size.height) +
+                       "," + std::to_string(row.size.coupling) + "," +
+                       parameterText(row.temperature) + "," + parameterText(row.field) + "," +
+                       std::to_string(row.blocks) + "," +
+                       (row.chains ? std::to_string(*row.chains) : std::string()) + "," +
+                       std::to_string(row.measurements) + "," + sources.at(row.source) + "," +
                        std::to_string(row.firstLine);
     for (const std::optional<Estimate>& v :
          {std::optional<Estimate>(row.magnetization), std::optional<Estimate>(row.energy),
           row.specificHeat, row.susceptibility})
         line.append(",").append(estimateFields(v));
+    line.append(
+        row.susceptibility
+            ? (row.susceptibilityKind == SusceptibilityKind::Block ? ",block" : ",connected")
+            : ",");
+    line.append(",").append(estimateFields(row.binder));
+    line.append(",").append(fixed(row.blockLength, 1));
+    line.append(",").append(optionalField(row.tauEnergy));
+    line.append(",").append(optionalField(row.tauMagnetization));
+    const bool judged = row.tauEnergy || row.tauMagnetization;
+    line.append(judged ? (row.shortBlocks ? ",1" : ",0") : ",");
     for (const std::optional<double>* v :
          {&row.exact.torusEnergy, &row.exact.infiniteEnergy, &row.exact.magnetization,
           &row.exact.torusSpecificHeat, &row.exact.infiniteSpecificHeat})

@@ -10,17 +10,17 @@
 namespace ferokin::report {
 namespace {
 
-const ScanSetup setup{16, 16, 1}; // |m| held against Yang up to T = 1.84
+const LatticeSize setup{16, 16, 1}; // |m| held against Yang up to T = 1.84
 
 // Two blocks at T whose e lies `distance` errors from the exact value, |m| and c on
 // it: e and m a +- 0.001 apart (an error of 0.001), the energy spreads squared
 // 1/10 of var(e) above and below its value less the blocks' scatter (a jackknife
 // error of c/10).
-std::vector<TraceRecord> twoBlocks(double temperature, double field, double distance) {
+std::vector<Block> twoBlocks(double temperature, double field, double distance) {
     const ExactValues exact = exactValues(16, 16, 1, temperature, 0.0);
     const double a = 0.001;
     const double var = *exact.torusSpecificHeat * temperature * temperature / 256.0;
-    std::vector<TraceRecord> blocks;
+    std::vector<TraceRecord> records;
     for (int sign : {1, -1}) {
         RunSummary s;
         s.mcsCount = 1000;
@@ -31,9 +31,10 @@ std::vector<TraceRecord> twoBlocks(double temperature, double field, double dist
         s.energySpread = std::sqrt(var - a * a + sign * var / 10.0);
         s.meanMagnetization = spontaneousMagnetization(temperature) + sign * a;
         s.magnetizationSpread = 0.01;
-        blocks.push_back({static_cast<int>(blocks.size()) + 1, s});
+        records.push_back({static_cast<int>(records.size()) + 1, s});
     }
-    return blocks;
+    std::vector<std::string> notes;
+    return blocksOfTrace(records, setup, 0, notes);
 }
 
 // The quantity column of each line.
@@ -52,7 +53,7 @@ std::string quantities(const std::string& lines) {
 TEST(ExactCheck, HoldsEachFigureAgainstItsBound) {
     const struct Case {
         const char* name;
-        std::vector<TraceRecord> blocks;
+        std::vector<Block> blocks;
         double bound;
         const char* quantities;
         int figures;
@@ -74,7 +75,7 @@ TEST(ExactCheck, HoldsEachFigureAgainstItsBound) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ExactCheck check = checkAgainstExact(setup, c.blocks, c.bound);
+        const ExactCheck check = checkAgainstExact(c.blocks, c.bound);
         EXPECT_EQ(quantities(check.lines), c.quantities) << check.lines;
         EXPECT_EQ(check.figures, c.figures);
         EXPECT_EQ(check.failed, c.failed) << check.lines;
@@ -85,12 +86,12 @@ TEST(ExactCheck, HoldsEachFigureAgainstItsBound) {
 }
 
 TEST(ExactCheck, NamesTheBlocksOnTheFirstLineOfAPoint) {
-    const ExactCheck check = checkAgainstExact(setup, twoBlocks(1.8, 0.0, 1.0), 4.0);
+    const ExactCheck check = checkAgainstExact(twoBlocks(1.8, 0.0, 1.0), 4.0);
     EXPECT_EQ(check.lines.rfind("16   1.8    2 x 1000      energy    ", 0), 0u) << check.lines;
     EXPECT_NE(check.lines.find("\n16   1.8                  |m|        0.95686 +- 0.00100 "),
               std::string::npos)
         << check.lines;
-    EXPECT_EQ(exactCheckHeader().rfind("L    T      blocks x MCS  quantity  measured +- error", 0),
+    EXPECT_EQ(exactCheckHeader().rfind("L    T      blocks x meas quantity  measured +- error", 0),
               0u);
 }
 

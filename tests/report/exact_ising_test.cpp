@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <sstream>
 #include <string>
 
@@ -147,6 +148,32 @@ TEST(ExactIsing, LargestTorusStaysFiniteAndSmoothAtEveryTemperature) {
     EXPECT_NEAR(torusThermal(100, 100, tc).energy, -1.420437750224, 1e-11);
     EXPECT_TRUE(std::isinf(infiniteThermal(tc).specificHeat));
     EXPECT_NEAR(infiniteThermal(tc).energy, -std::sqrt(2.0), 1e-14);
+}
+
+TEST(ExactIsing, TorusPeakOfTheSpecificHeatGrowsAsTheLogarithmOfTheSide) {
+    // The peak is a maximum of the curve, and between L and 2 L it rises by about
+    // (8 / pi) K_c^2 ln 2 = 0.3428, closer for larger L.
+    const double slope = 8.0 / std::numbers::pi * std::pow(std::log1p(std::sqrt(2.0)) / 2.0, 2);
+    EXPECT_NEAR(slope, 0.4945, 1e-4);
+    double previous = 0.0;
+    for (int side : {8, 16, 32, 64, 128}) {
+        const std::optional<Peak> peak = torusSpecificHeatPeak(side, side, 1);
+        ASSERT_TRUE(peak) << side;
+        for (double d : {1e-4, -1e-4})
+            EXPECT_LE(torusThermal(side, side, peak->temperature + d).specificHeat, peak->value)
+                << side << " " << d;
+        EXPECT_GT(peak->temperature, criticalTemperatureJ1) << side; // the torus peaks above T_c
+        if (side >= 32) {
+            EXPECT_NEAR(peak->value - previous, slope * std::numbers::ln2, 0.01) << side;
+        }
+        previous = peak->value;
+    }
+    const std::optional<Peak> j3 = torusSpecificHeatPeak(16, 16, 3);
+    ASSERT_TRUE(j3);
+    EXPECT_NEAR(j3->temperature, 3.0 * torusSpecificHeatPeak(16, 16, 1)->temperature, 1e-7);
+    EXPECT_NEAR(j3->value, torusSpecificHeatPeak(16, 16, 1)->value, 1e-12);
+    EXPECT_FALSE(torusSpecificHeatPeak(9, 10, -1)); // the frustrated antiferromagnet
+    EXPECT_FALSE(torusSpecificHeatPeak(10, 10, 0));
 }
 
 } // namespace

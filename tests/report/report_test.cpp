@@ -51,6 +51,18 @@ int count(const std::string& text, const std::string& part) {
     return n;
 }
 
+// The rows of trace.out's records on `size`.
+std::vector<ReportRow> rowsOf(const LatticeSize& size, const std::vector<TraceRecord>& records) {
+    std::vector<std::string> notes;
+    return buildRows(blocksOfTrace(records, size, 0, notes));
+}
+
+// The report of one directory, written into it.
+bool report(const TemporaryDirectory& dir, const ReportOptions& options, std::ostream& warnings,
+            ReportOutcome& outcome, std::string& error) {
+    return writeReport({dir.path()}, dir.path(), options, warnings, outcome, error);
+}
+
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
     std::istringstream in(text);
@@ -66,13 +78,16 @@ const char* const scanHeader = "4 4\n1\n1.0\n2.0 0.0\n600 100 1\nAUT\n2.0 0.0 60
 // var(e) = 0.01 + 0.02 / 3, so c = 16 var(e) / 4 = 0.0667; leaving out one block
 // gives 0.0125, 0.02, 0.0125, a jackknife error of 0.005 in var(e), 0.02 in c.
 // Pooled var(m) = 0.0025 + 0.005 / 3, chi = 16 var(m) / 2 = 0.0333; left out:
-// 0.003125, 0.003125, 0.005, a jackknife error of 0.00125, 0.01 in chi.
+// 0.003125, 0.003125, 0.005, a jackknife error of 0.00125, 0.01 in chi. The blocks
+// scatter far more than their spreads allow: tau_eff = 500 x var(means) / (2 sigma^2)
+// is 500 x 0.01 / 0.02 = 250 for e and 500 x 0.0025 / 0.005 = 250 for |m|, and
+// blocks of 500 are shorter than 15 of those.
 const std::string threeBlocks[] = {record(block(2.0, 0.0, 0.8, 0.05, -1.6, 0.1)),
                                    record(block(2.0, 0.0, -0.9, 0.05, -1.7, 0.1)),
                                    record(block(2.0, 0.0, 0.85, 0.05, -1.8, 0.1))};
 const std::string threeBlocksRow =
-    "2.0000,0.0000,3,1500,%d,0.850000,0.028868,-1.700000,0.057735,0.066667,0.020000,0.033333,"
-    "0.010000,";
+    "4,4,1,2.0000,0.0000,3,,1500,trace.out,%d,0.850000,0.028868,-1.700000,0.057735,0.066667,0."
+    "020000,0.033333,0.010000,block,,,500.0,250,250,1,";
 
 std::string withLine(const std::string& pattern, int line) {
     char text[256];
@@ -95,8 +110,10 @@ TEST(Report, BlocksAtOneTemperatureGiveOnePointWithErrors) {
          false,
          // c = 16 x 0.1^2 / 2^2, chi = 16 x 0.05^2 / 2; at 2.5 |m|, 16 x 0.2^2 / 2.5^2
          // and 16 x 0.2^2 / 2.5; no errors from one block
-         {"2.0000,0.0000,1,500,1,0.900000,,-1.700000,,0.040000,,0.020000,,",
-          "2.5000,0.0000,1,500,2,0.300000,,-1.200000,,0.102400,,0.256000,,"},
+         {"4,4,1,2.0000,0.0000,1,,500,trace.out,1,0.900000,,-1.700000,,0.040000,,0.020000,,block,"
+          ",,500.0,,,,",
+          "4,4,1,2.5000,0.0000,1,,500,trace.out,2,0.300000,,-1.200000,,0.102400,,0.256000,,block,"
+          ",,500.0,,,,"},
          {}},
         {"several blocks per temperature",
          threeBlocks[0] + threeBlocks[1] + threeBlocks[2],
@@ -111,16 +128,18 @@ TEST(Report, BlocksAtOneTemperatureGiveOnePointWithErrors) {
              record(RunSummary{100, 0, 3.0, 0.0, 0.0, 0.0, 0.0, 0.0}) + threeBlocks[2],
          false,
          {withLine(threeBlocksRow, 1),
-          "2.0000,0.1000,1,500,4,-0.400000,,-1.500000,,0.040000,,"
-          "0.080000,,,,,,\n",
-          "2.5000,0.0000,1,500,2,0.300000,,-1.200000,,0.102400,,0.256000,,"},
+          "4,4,1,2.0000,0.1000,1,,500,trace.out,4,-0.400000,,-1.500000,,0.040000,,0.080000,,"
+          "connected,,,500.0,,,,,,,,\n",
+          "4,4,1,2.5000,0.0000,1,,500,trace.out,2,0.300000,,-1.200000,,0.102400,,0.256000,,block,"
+          ",,500.0,,,,"},
          {"trace.out line 3: ", "trace.out line 6: a record of no measurement"}},
         {"the first record left out",
          record(block(2.0, 0.0, 0.2, 0.3, -1.0, 0.4)) + threeBlocks[0] + threeBlocks[1] +
              threeBlocks[2] + record(block(2.5, 0.0, 0.3, 0.2, -1.2, 0.2)),
          true,
          {withLine(threeBlocksRow, 2),
-          "2.5000,0.0000,1,500,5,0.300000,,-1.200000,,0.102400,,0.256000,,"},
+          "4,4,1,2.5000,0.0000,1,,500,trace.out,5,0.300000,,-1.200000,,0.102400,,0.256000,,block,"
+          ",,500.0,,,,"},
          {}},
     };
     for (const Case& c : cases) {
@@ -129,10 +148,9 @@ TEST(Report, BlocksAtOneTemperatureGiveOnePointWithErrors) {
         writeFile(dir.file("ferokin.inp"), scanHeader);
         writeFile(dir.file("trace.out"), c.trace);
         std::ostringstream warnings;
-        std::string summary, error;
-        ASSERT_TRUE(
-            writeReport(dir.path(), ReportOptions{c.leaveOutFirst}, warnings, summary, error))
-            << error;
+        ReportOutcome outcome;
+        std::string error;
+        ASSERT_TRUE(report(dir, ReportOptions{c.leaveOutFirst}, warnings, outcome, error)) << error;
         for (const std::string& w : c.warnings)
             EXPECT_EQ(count(warnings.str(), w), 1) << warnings.str();
         if (c.warnings.empty()) {
@@ -141,8 +159,9 @@ TEST(Report, BlocksAtOneTemperatureGiveOnePointWithErrors) {
 
         const std::vector<std::string> csv = lines(readFile(dir.file("report.csv")));
         ASSERT_EQ(csv.size(), c.rows.size() + 1);
-        EXPECT_EQ(csv[0], "T,H,blocks,measurements,first_line,m,m_error,e,e_error,c,c_error,chi,"
-                          "chi_error,e_L,e_inf,m_Yang,c_L,c_inf");
+        EXPECT_EQ(csv[0], "L,M,J,T,H,blocks,chains,measurements,source,first_line,m,m_error,e,e_"
+                          "error,c,c_error,chi,chi_error,chi_kind,U,U_error,block_length,tau_e,"
+                          "tau_m,short_blocks,e_L,e_inf,m_Yang,c_L,c_inf");
         for (std::size_t k = 0; k < c.rows.size(); ++k)
             EXPECT_EQ((csv[k + 1] + "\n").rfind(c.rows[k], 0), 0u)
                 << "row " << k << ": " << csv[k + 1] << "\nexpected " << c.rows[k];
@@ -150,19 +169,20 @@ TEST(Report, BlocksAtOneTemperatureGiveOnePointWithErrors) {
 }
 
 TEST(Report, CsvRowEndsWithTheExactValues) {
-    const ScanSetup setup{4, 4, 1};
-    const std::vector<ReportRow> rows = buildRows(setup, {{1, summary(2.0, 0.0, 0.1)}});
+    const LatticeSize size{4, 4, 1};
+    const std::vector<ReportRow> rows = rowsOf(size, {{1, summary(2.0, 0.0, 0.1)}});
     const ExactValues exact = exactValues(4, 4, 1, 2.0, 0.0);
     char expected[512];
     std::snprintf(expected, sizeof expected,
-                  "2.0000,0.0000,1,500,1,0.900000,,-1.700000,,0.040000,,0.020000,,%.12f,%.12f,%."
-                  "12f,%.12f,%.12f\n",
+                  "4,4,1,2.0000,0.0000,1,,500,trace.out,1,0.900000,,-1.700000,,0.040000,,0.020000,"
+                  ",block,,,500.0,,,,%.12f,%.12f,%.12f,%.12f,%.12f\n",
                   *exact.torusEnergy, *exact.infiniteEnergy, *exact.magnetization,
                   *exact.torusSpecificHeat, *exact.infiniteSpecificHeat);
-    EXPECT_EQ(csvRow(rows[0]), expected);
+    EXPECT_EQ(csvRow(rows[0], {"trace.out"}), expected);
     // No specific heat or susceptibility at T = 0, no exact value there.
-    EXPECT_EQ(csvRow(buildRows(setup, {{1, summary(0.0, 0.0, 0.1)}})[0]),
-              "0.0000,0.0000,1,500,1,0.900000,,-1.700000,,,,,,,,,,\n");
+    EXPECT_EQ(csvRow(rowsOf(size, {{1, summary(0.0, 0.0, 0.1)}})[0], {"trace.out"}),
+              "4,4,1,0.0000,0.0000,1,,500,trace.out,1,0.900000,,-1.700000,,,,,,,,,500.0,,,,,,,,"
+              "\n");
 }
 
 // How many texts of the picture read exactly `text`.
@@ -175,7 +195,7 @@ int textCount(const Scene& scene, const std::string& text) {
 
 TEST(ReportPlot, LegendSaysWhyACurveIsMissing) {
     struct Case {
-        ScanSetup setup;
+        LatticeSize setup;
         double field;
         const char* present; // in the legend
         int times;           // in how many panels
@@ -196,8 +216,8 @@ TEST(ReportPlot, LegendSaysWhyACurveIsMissing) {
     for (const Case& c : cases) {
         RunSummary low = summary(2.0, c.field, 0.1), high = summary(2.5, c.field, 0.1);
         if (c.field < 0.0) low.meanMagnetization = high.meanMagnetization = -0.9;
-        const Scene scene = buildReportScene(c.setup, buildRows(c.setup, {{1, low}, {2, high}}),
-                                             ScanCounts{2, false});
+        const Scene scene = buildReportScene(rowsOf(c.setup, {{1, low}, {2, high}}),
+                                             ScanCounts{2, "records of trace.out", ""});
         EXPECT_EQ(textCount(scene, c.present), c.times) << c.present << " J " << c.setup.coupling;
         if (c.absent) {
             EXPECT_EQ(textCount(scene, c.absent), 0) << c.absent << " J " << c.setup.coupling;
@@ -206,11 +226,12 @@ TEST(ReportPlot, LegendSaysWhyACurveIsMissing) {
 }
 
 TEST(ReportPlot, CurvesAreCutAtTheirFrames) {
-    const ScanSetup setup{8, 8, 1};
+    const LatticeSize setup{8, 8, 1};
     std::vector<TraceRecord> records;
     for (int i = 0; i < 5; ++i)
         records.push_back({i + 1, summary(1.5 + 0.5 * i, 0.0, 0.1)});
-    const Scene scene = buildReportScene(setup, buildRows(setup, records), ScanCounts{5, false});
+    const Scene scene =
+        buildReportScene(rowsOf(setup, records), ScanCounts{5, "records of trace.out", ""});
 
     std::vector<Box> frames;
     for (const Shape& shape : scene.shapes)
@@ -251,12 +272,24 @@ TEST(Report, WritesTheThreeFilesOfAScan) {
                                          record(summary(2.3, 0.0, 0.05)) +
                                          record(summary(3.0, 0.1, 0.03)));
     std::ostringstream warnings;
-    std::string summary, error;
-    ASSERT_TRUE(writeReport(dir.path(), ReportOptions{true}, warnings, summary, error)) << error;
-    // Only the three blocks at T = 2 have errors; 4 x 4 is too small for Yang's m.
-    EXPECT_EQ(summary.rfind("within 2 and 3 standard errors of the exact curves: e ", 0), 0u)
-        << summary;
-    EXPECT_NE(summary.find("|m| none"), std::string::npos) << summary;
+    ReportOutcome outcome;
+    std::string error;
+    ASSERT_TRUE(report(dir, ReportOptions{true}, warnings, outcome, error)) << error;
+    EXPECT_EQ(outcome.written,
+              (std::vector<std::string>{"report.csv", "report.svg", "report.png", "fss.csv"}));
+    // Only the three blocks at T = 2 have errors, and they are too short to trust, so
+    // their e and c (4 x 4 is too small for Yang's m) are counted apart.
+    EXPECT_EQ(outcome.agreement.rfind("no point with an error bar (two blocks or more) and blocks "
+                                      "long enough has an exact value to compare with; 1 point "
+                                      "with blocks too short to trust, apart: ",
+                                      0),
+              0u)
+        << outcome.agreement;
+    EXPECT_NE(outcome.agreement.find(" of its 2 figures beyond 3 standard errors"),
+              std::string::npos)
+        << outcome.agreement;
+    EXPECT_TRUE(outcome.scaling.empty()); // one size: no scaling across sizes
+    EXPECT_FALSE(outcome.gammaOverNu);
 
     const std::string svg = readFile(dir.file("report.svg"));
     EXPECT_EQ(count(svg, "<svg"), 1);
@@ -270,7 +303,12 @@ TEST(Report, WritesTheThreeFilesOfAScan) {
     EXPECT_EQ(count(svg, "mean of the blocks' |&lt;m&gt;|"), 1);
     EXPECT_EQ(count(svg, "+/- standard error"), 2);  // m and e
     EXPECT_EQ(count(svg, "+/- jackknife error"), 2); // c and chi
-    EXPECT_EQ(count(svg, "chi: susceptibility per spin, N var(m) / T"), 1);
+    EXPECT_EQ(count(svg, "chi (block estimate): susceptibility per spin, N var(m) / T"), 1);
+    EXPECT_EQ(count(svg, "block estimate: var(m)"), 1);
+    EXPECT_EQ(count(svg, "hollow: blocks shorter than"), 4);
+    // The hollow point in each panel, and each legend's sample of it.
+    EXPECT_EQ(count(svg, "r=\"3.5\" fill=\"none\""), 4 + 4);
+    EXPECT_EQ(count(svg, "U: Binder cumulant"), 0); // trace.out has no m^4
     EXPECT_EQ(count(svg, "no exact curve: chi has no"), 1);
     EXPECT_EQ(count(svg, "closed form"), 1);
 
@@ -292,26 +330,27 @@ TEST(Report, WritesTheThreeFilesOfAScan) {
 TEST(Report, NamesTheFileThatIsMissingOrUnreadable) {
     TemporaryDirectory dir;
     std::ostringstream warnings;
-    std::string agreement, error;
+    ReportOutcome agreement;
+    std::string error;
     const ReportOptions options;
-    EXPECT_FALSE(writeReport(dir.path(), options, warnings, agreement, error));
+    EXPECT_FALSE(report(dir, options, warnings, agreement, error));
     EXPECT_EQ(error.rfind("ferokin.inp: not found", 0), 0u) << error;
     EXPECT_FALSE(std::filesystem::exists(dir.file("ferokin.inp"))); // not created empty
 
     writeFile(dir.file("ferokin.inp"), scanHeader);
-    EXPECT_FALSE(writeReport(dir.path(), options, warnings, agreement, error));
+    EXPECT_FALSE(report(dir, options, warnings, agreement, error));
     EXPECT_EQ(error.rfind("trace.out: not found", 0), 0u) << error;
 
     writeFile(dir.file("trace.out"), " *******\n\n");
-    EXPECT_FALSE(writeReport(dir.path(), options, warnings, agreement, error));
+    EXPECT_FALSE(report(dir, options, warnings, agreement, error));
     EXPECT_EQ(error, "trace.out: no trace record in its 2 lines");
 
     writeFile(dir.file("trace.out"), record(summary(2.0, 0.0, 0.1)));
-    EXPECT_FALSE(writeReport(dir.path(), ReportOptions{true}, warnings, agreement, error));
+    EXPECT_FALSE(report(dir, ReportOptions{true}, warnings, agreement, error));
     EXPECT_EQ(error, "trace.out: no record left to report: the first left out (--leave-out-first)");
 
     writeFile(dir.file("ferokin.inp"), "8 8\n");
-    EXPECT_FALSE(writeReport(dir.path(), options, warnings, agreement, error));
+    EXPECT_FALSE(report(dir, options, warnings, agreement, error));
     EXPECT_NE(error.find("ferokin.inp"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(dir.file("report.png")));
 }

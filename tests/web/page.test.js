@@ -348,9 +348,10 @@ test("a bundled scan's report is the native report: the same SVG panels and the 
   await page.waitForSelector('#report-svg svg');
   const svg = await page.$eval('#report-svg svg', (e) => new XMLSerializer().serializeToString(e));
   const csv = (await downloadOf(page, '#report-csv')).toString();
+  const fss = (await downloadOf(page, '#report-fss-csv')).toString();
   const png = await downloadOf(page, '#report-png');
 
-  // The native ferokin-report on the same two files.
+  // The native ferokin-report on the same files.
   const native = fs.mkdtempSync(path.join(reference, 'native-scan-'));
   fs.writeFileSync(path.join(native, 'ferokin.inp'), input);
   fs.writeFileSync(path.join(native, 'trace.out'), trace);
@@ -358,6 +359,7 @@ test("a bundled scan's report is the native report: the same SVG panels and the 
   require('child_process').execFileSync(process.env.FEROKIN_NATIVE_REPORT, ['--leave-out-first', native]);
   const nativeSvg = fs.readFileSync(path.join(native, 'report.svg'), 'utf8');
   const nativeCsv = fs.readFileSync(path.join(native, 'report.csv'), 'utf8');
+  const nativeFss = fs.readFileSync(path.join(native, 'fss.csv'), 'utf8');
   // Every element and every text as the native report has them; numbers may
   // differ in their last digits, as the two builds' mathematical libraries do.
   const shape = (text) => [...text.matchAll(/<([a-z]+)[\s/>]|>([^<]+)(?=<)/g)].map((m) => m[1] || m[2].trim()).filter((s) => s);
@@ -365,6 +367,7 @@ test("a bundled scan's report is the native report: the same SVG panels and the 
   assert.deepEqual(shape(svg).map(digitsOff), shape(nativeSvg).map(digitsOff));
   assert.ok(shape(svg).length > 20);
   assert.equal(digitsOff(csv), digitsOff(nativeCsv));
+  assert.equal(digitsOff(fss), digitsOff(nativeFss)); // a square torus: its peaks
   assert.equal(png.subarray(1, 4).toString(), 'PNG');
   await page.close();
 });

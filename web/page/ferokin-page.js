@@ -19,8 +19,10 @@
   let program = null;
   // For the tests and the figures: when the first screen was drawn (ms since the
   // page began loading), the frames drawn, the program's messages, its exit status
-  // once it has ended, and when it started and ended.
-  const record = { firstFrameMs: null, frames: 0, messages: [], ended: null, startedMs: null, endedMs: null };
+  // once it has ended, when it started and ended, and the moments.csv it left (null
+  // when it wrote none).
+  const record = { firstFrameMs: null, frames: 0, messages: [], ended: null, startedMs: null, endedMs: null,
+                   moments: null };
   window.ferokinPage = record;
 
   function setStatus(text) {
@@ -76,6 +78,7 @@
         record.ended = status;
         readTrace(run);
         readMoments(run);
+        record.moments = run.momentsText !== '' ? run.momentsText : null;
         clearInterval(run.traceTimer);
         element('stop').disabled = true;
         element('save-screen').disabled = true;
@@ -201,6 +204,7 @@
     program = run;
     record.ended = null;
     record.startedMs = record.endedMs = null;
+    record.moments = null;
     record.messages = [];
     showMessages([]);
     element('ended').hidden = true;
@@ -280,7 +284,7 @@
     element('report-messages').textContent = messages.join('\n');
     const svgBox = element('report-svg');
     svgBox.replaceChildren();
-    const links = ['report-csv', 'report-png', 'report-svg-file'];
+    const links = ['report-csv', 'report-png', 'report-svg-file', 'report-fss-csv'];
     links.forEach((id) => { element(id).hidden = true; });
     if (status === 0) {
       const read = (name) => module.FS.readFile(name);
@@ -289,6 +293,8 @@
       svgBox.append(document.importNode(svg, true));
       const files = [['report-csv', 'report.csv', 'text/csv'], ['report-png', 'report.png', 'image/png'],
                      ['report-svg-file', 'report.svg', 'image/svg+xml']];
+      // fss.csv: the peaks of a square torus, written only for one.
+      if (module.FS.analyzePath('fss.csv').exists) files.push(['report-fss-csv', 'fss.csv', 'text/csv']);
       for (const [id, name, type] of files) {
         const link = element(id);
         if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
