@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/model_state.h"
 
@@ -46,5 +48,31 @@ inline constexpr std::size_t momentsRowCapacity = 320;
 
 // The row with its line end, terminated; gives its length without the terminator.
 std::size_t formatMomentsRow(const RunMoments& moments, char (&row)[momentsRowCapacity]);
+
+// --- Reading the file back (ferokin-report) ---
+
+// The header as the first line of the file holds it.
+inline constexpr std::string_view momentsHeaderLine =
+    momentsHeader.substr(0, momentsHeader.size() - 1);
+
+// A row as read back: the runs of one chain at one temperature are successive blocks.
+struct MomentsRow {
+    int lineNumber; // in moments.csv, the header being line 1
+    int width;      // L
+    int height;     // M
+    int coupling;   // J, a whole number as the program's is
+    double temperature;
+    double field;
+    std::optional<std::uint64_t> seed; // empty: seeded from the clock
+    std::uint64_t chain;               // as ferokin --chain numbers it
+    std::int64_t measurements;
+    double m, absM, m2, m4, e, e2; // NaN where measurements is 0
+};
+
+// Splits the text into lines (a final line end is optional, a "\r" before a line end
+// is dropped) and reads the header and every row. On the first line that is not what
+// it should be, false and one message in `error`: "moments.csv, line N: expected
+// ..., found ...".
+bool parseMomentsText(std::string_view text, std::vector<MomentsRow>& rows, std::string& error);
 
 } // namespace ferokin

@@ -11,7 +11,7 @@
 #include "formats/trace_record.h"
 #include "report/block_statistics.h"
 #include "report/exact_ising.h"
-#include "report/moments_file.h"
+#include "formats/moments_record.h"
 
 namespace ferokin::report {
 

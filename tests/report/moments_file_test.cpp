@@ -1,4 +1,4 @@
-#include "report/moments_file.h"
+#include "formats/moments_record.h"
 
 #include <gtest/gtest.h>
 
