@@ -82,7 +82,10 @@ TEST(RealBinaryFaults, ASecondProgramOnTheSameFilesIsRefused) {
         const TemporaryDirectory dir;
         writeFile(dir.file("ferokin.inp"), longBatch);
         const pid_t first = startBinary(dir.path());
+        // Both files replaced by their first records (moments.csv's after trace.out's),
+        // so that the second program meets the files the first one holds.
         ASSERT_TRUE(waitForRecords(dir.file("trace.out"), 1));
+        ASSERT_TRUE(waitForRecords(dir.file("moments.csv"), 2));
         const std::string second = dir.file("second");
         std::filesystem::create_directory(second);
         writeFile(second + "/ferokin.inp", longBatch);
