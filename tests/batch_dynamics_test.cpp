@@ -28,7 +28,7 @@ struct TorusCase {
 // The records are the blocks of the error estimate: each run goes on from the lattice
 // the one before left and is long against the correlation time, so that the runs'
 // means are nearly independent. The first run, which starts all up, is left out.
-// Under the sanitizers (a build ten times slower) the runs are shorter.
+// Under the sanitizers (a build several times slower) the runs are shorter.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int runLengthMcs = 2000;
 #else
