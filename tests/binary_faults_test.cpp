@@ -125,9 +125,8 @@ TEST(RealBinaryFaults, ARecordCutByAFileSizeLimitLeavesTheOldFilesWhole) {
         writeFile(dir.file("moments.csv"), old);
         // The message goes through a pipe: the limit would cut a file it was written to.
         const std::string command =
-            "cd '" + dir.path() +
-            "' && (SDL_VIDEODRIVER=offscreen prlimit --fsize=" + std::to_string(c.limit) +
-            " '" FEROKIN_BINARY "' 2>&1 >/dev/null </dev/null; echo $? >status) | cat "
+            "cd '" + dir.path() + "' && (prlimit --fsize=" + std::to_string(c.limit) +
+            " '" FEROKIN_BINARY "' --no-window 2>&1 >/dev/null </dev/null; echo $? >status) | cat "
             ">stderr.txt";
         ASSERT_EQ(std::system(command.c_str()), 0);
         EXPECT_EQ(readFile(dir.file("status")), "1\n");

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
+#include "permission_refusals.h"
 #include "platform/memory/memory_screen.h"
 #include "png_reading.h"
 #include "screen/glyphs.h"
@@ -180,11 +179,12 @@ TEST(SavedScreen, TakesTheNextFreeNameAndSaysSo) {
 
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
                                                  std::filesystem::perms::owner_exec);
+    const bool refused = refusesCreatingIn(dir.path());
     ::testing::internal::CaptureStderr();
     const std::string name = saveScreen(screen.screen());
     const std::string said = ::testing::internal::GetCapturedStderr();
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
-    if (::geteuid() != 0) {
+    if (haveRefusal(refused, "creating a file in a directory of mode 0500")) {
         EXPECT_EQ(name, "");
         EXPECT_NE(said.find("the screen was not saved: ferokin-003.png"), std::string::npos)
             << said;

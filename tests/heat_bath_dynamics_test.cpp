@@ -1,7 +1,8 @@
 // The heat-bath dynamics sample the Boltzmann distribution: long runs of the update
-// step against exact averages, from the enumeration of all states of small tori of
-// every shape (sides of 1 and 2 among them) and from the exact energy and specific
-// heat of a 32 x 32 torus, with the program's own random streams.
+// step, and of the run loop's attempts, against exact averages, from the enumeration
+// of all states of small tori of every shape (sides of 1 and 2 among them) and from
+// the exact energy and specific heat of a 32 x 32 torus, with the program's own random
+// streams.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -83,9 +84,11 @@ class HeatBathDynamicsTest : public ModelFixture {
     // One measurement per MCS, starting from the all-up lattice, with the program's
     // own streams: seeded from the clock at the start and after every measurement.
     // The clock stands still, as it nearly does for a fast batch run, so every
-    // seeding after the first shares its clock reading with the others.
+    // seeding after the first shares its clock reading with the others. The attempts
+    // are the update step's, one at a time, or with `runLoopAttempts` the run loop's,
+    // which on sides above 1 leave out the tests for a side of 1.
     Series sample(int width, int height, double temperature, double field, int warmUp,
-                  int measurements, double coupling = 1.0) {
+                  int measurements, double coupling = 1.0, bool runLoopAttempts = false) {
         setUniformLattice(width, height, 1);
         model.params.temperature = temperature;
         model.params.externalField = field;
@@ -96,8 +99,11 @@ class HeatBathDynamicsTest : public ModelFixture {
         seedFromClock(model, screen);
         Series series;
         for (int k = 0; k < warmUp + measurements; ++k) {
-            while (!updateStep(model).measurementPoint) {
-            }
+            if (runLoopAttempts)
+                EXPECT_TRUE(updateToMeasurement(model));
+            else
+                while (!updateStep(model).measurementPoint) {
+                }
             if (k >= warmUp) {
                 const double m = measureMagnetization(model.lattice);
                 series.energy.push_back(measureEnergy(model.lattice, model.params.coupling2));
@@ -148,12 +154,14 @@ const SmallTorusCase smallTorusCases[] = {
     {2, 6, 1.0, 2.0, 0.2}, {6, 2, 0.5, 1.5, -0.3}, {3, 5, 1.0, 2.5, 0.0}, {5, 3, 2.0, 4.0, 0.5},
 };
 
-void expectExactAverages(const Series& series, const SmallTorusCase& c) {
+// `energyScale` widens the bound on the energy's error for a coupling that makes the
+// energies larger.
+void expectExactAverages(const Series& series, const SmallTorusCase& c, double energyScale = 1.0) {
     const ExactAverages exact =
         exactAverages(c.width, c.height, c.coupling, c.field, c.temperature);
     const Estimate e = batchMeans(series.energy);
     const Estimate absM = batchMeans(series.absMagnetization);
-    ASSERT_LT(e.standardError, 0.006);
+    ASSERT_LT(e.standardError, 0.006 * energyScale);
     ASSERT_LT(absM.standardError, 0.004);
     EXPECT_NEAR(e.mean, exact.energy, 4 * e.standardError + 1e-12);
     EXPECT_NEAR(absM.mean, exact.absMagnetization, 4 * absM.standardError + 1e-12);
@@ -173,6 +181,25 @@ TEST_F(HeatBathDynamicsTest, SmallToriOfEveryShapeMatchExactEnumeration) {
                                         << ", T = " << c.temperature << ", H = " << c.field);
         expectExactAverages(
             sample(c.width, c.height, c.temperature, c.field, 1000, 200000, c.coupling), c);
+    }
+}
+
+// The run loop's attempts on tori with a side of 2 and of 4 against a side of 5, both
+// ways round, in a field and with couplings other than 1: a wrapped neighbour that
+// mixes up the two sides shows only where they differ.
+TEST_F(HeatBathDynamicsTest, NonSquareToriThroughTheRunLoopsAttemptsMatchExactEnumeration) {
+    const SmallTorusCase cases[] = {
+        {2, 5, 2.0, 4.5, 0.4},
+        {5, 2, 0.5, 1.2, -0.2},
+        {4, 5, 2.0, 5.5, 0.5},
+        {5, 4, 3.0, 8.0, -0.6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", J = " << c.coupling
+                                        << ", T = " << c.temperature << ", H = " << c.field);
+        expectExactAverages(
+            sample(c.width, c.height, c.temperature, c.field, 1000, 200000, c.coupling, true), c,
+            std::fabs(c.coupling));
     }
 }
 

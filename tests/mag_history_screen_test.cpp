@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis_screen_support.h"
+#include "case_names.h"
 #include "golden.h"
 #include "model/nint.h"
 #include "random_draws.h"
@@ -43,6 +44,14 @@ struct WindowCase {
     int lastColumn; // inside the frame
 };
 
+std::string nameOf(const WindowCase& c) {
+    return std::to_string(c.n) + "Samples_" + std::to_string(c.rights) + "Right" +
+           std::to_string(c.lefts) + "Left";
+}
+void PrintTo(const WindowCase& c, std::ostream* os) {
+    *os << nameOf(c);
+}
+
 class MagHistoryWindow : public ::testing::TestWithParam<WindowCase> {};
 
 TEST_P(MagHistoryWindow, ArrowsMoveTheWindowWithinTheHistory) {
@@ -77,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{2002, 0, 1, 1, 620},    // nothing left of 1
                       WindowCase{50000, 47, 0, 47001, 620}, WindowCase{50000, 48, 0, 48001, 620},
                       WindowCase{50000, 49, 0, 48001, 620}, // 48001 + 2000 is not below 50000
-                      WindowCase{50000, 48, 48, 1, 620}, WindowCase{50000, 48, 49, 1, 620}));
+                      WindowCase{50000, 48, 48, 1, 620}, WindowCase{50000, 48, 49, 1, 620}),
+    NameOfCase{});
 
 TEST(MagHistoryScreen, FullWindowReachesTheFrameEdgeAndAShorterOneStopsBefore) {
     for (const int n : {1996, 2001}) {

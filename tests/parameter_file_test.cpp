@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
+#include "permission_refusals.h"
 #include "test_support.h"
 
 namespace ferokin {
@@ -561,7 +561,6 @@ TEST(ParameterFileOpen, RefusesWhatIsNotARegularFile) {
 }
 
 TEST(ParameterFileOpen, NamesTheReasonWhenItCannotBeCreated) {
-    if (geteuid() == 0) GTEST_SKIP() << "the superuser may write anywhere";
     TemporaryDirectory directory;
     ParameterFile file;
     std::string error;
@@ -569,6 +568,8 @@ TEST(ParameterFileOpen, NamesTheReasonWhenItCannotBeCreated) {
     std::filesystem::create_directory(locked);
     std::filesystem::permissions(locked, std::filesystem::perms::owner_read |
                                              std::filesystem::perms::owner_exec);
+    if (!haveRefusal(refusesCreatingIn(locked), "creating a file in a directory of mode 0500"))
+        GTEST_SKIP() << "without the refusal the file is created";
     EXPECT_FALSE(openParameterFile(file, (locked + "/ferokin.inp").c_str(), error));
     expectMentions(error, {"ferokin.inp", "cannot be created", std::strerror(EACCES)});
 }
@@ -584,6 +585,9 @@ TEST(ParameterFileOpen, ReadsAFileThatMayOnlyBeRead) {
     const std::string path = directory.file("ferokin.inp");
     writeFile(path, "10 10\n1\n1.0\n2.0 0.0\n100 0 1\nMAN\n");
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    // The file is read either way; only where writing it is refused does the reading
+    // show that the program asks for no more than reading.
+    haveRefusal(refusesWriting(path), "writing a file of mode 0400");
     ParameterFile file;
     std::string error;
     ASSERT_TRUE(openParameterFile(file, path.c_str(), error)) << error;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+
+#include "case_names.h"
 
 namespace ferokin {
 namespace {
@@ -12,6 +15,13 @@ struct RowCase {
     double unit;
     int row;
 };
+
+std::string nameOf(const RowCase& c) {
+    return nameOfNumber(c.value) + "_per_" + nameOfNumber(c.unit);
+}
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << nameOf(c);
+}
 
 class PlotRow : public ::testing::TestWithParam<RowCase> {};
 
@@ -34,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Thousands of screens away, a point still has a row the drawing
                       // can clip.
                       RowCase{1.0, 1e-300, -999790}, RowCase{-1.0, 1e-300, 1000210},
-                      RowCase{-infinity, 1.0, 1000210}));
+                      RowCase{-infinity, 1.0, 1000210}),
+    NameOfCase{});
 
 TEST(PlotRowOfSingle, FormsTheProductInSinglePrecision) {
     // 160 x 0.021875f is 3.5 in single precision, 3.49999994 in double.

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +19,7 @@
 
 #include "control/program_state.h"
 #include "control/startup.h"
+#include "formats/trace_record.h"
 #include "platform/memory/memory_screen.h"
 #include "screen_test_support.h"
 #include "test_support.h"
@@ -521,6 +523,76 @@ TEST_F(ProgramFlow, MenuRunsArePacedByTheClockAndBatchRunsAreNot) {
         EXPECT_EQ(hundredthsSinceMidnight(screen->readClock()) -
                       hundredthsSinceMidnight({11, 0, 0, 0}),
                   c.clockAdvance);
+    }
+}
+
+// What a run's record counts, through the run loop with several measurements per MCS,
+// against what the run's numbers give by themselves: N = L M sites and a measurement
+// every I = N / k attempts (truncated) put the n-th measurement point at attempt n I
+// and MCS n I / N (truncated), and a run of R MCS has R N / I of them (truncated);
+// the equilibration point E clears the statistics at the first point that reaches
+// MCS E, n_E = E N / I rounded up, which counts no sample of its own and reads no
+// key; "c" clears the samples up to its own; "n" ends the run at its point; no more
+// than 50000 samples are kept.
+struct CountCase {
+    const char* name;
+    int width, height, perMcs, runLength, equilibration;
+    char key = 0; // 'n' or 'c', read at measurement point keyAt; 0: none
+    int keyAt = 0;
+    bool fromTheMenu = false; // started by "r" in the menu, else a batch file's run
+};
+
+struct ExpectedCounts {
+    long mcs, measurements, clearPoint; // clearPoint: where the equilibration point clears, or 0
+};
+
+ExpectedCounts expectedCounts(const CountCase& c) {
+    const long sites = c.width * c.height, interval = sites / c.perMcs;
+    const long points = c.key == 'n' ? c.keyAt : c.runLength * sites / interval;
+    long clearPoint = c.equilibration > 0 ? (c.equilibration * sites + interval - 1) / interval : 0;
+    if (c.key == 'c' && c.keyAt < clearPoint) clearPoint = 0; // the key disabled it
+    if (clearPoint > points) clearPoint = 0;
+    const long lastClear = c.key == 'c' ? std::max<long>(c.keyAt, clearPoint) : clearPoint;
+    return {points * interval / sites, std::min<long>(points - lastClear, 50000), clearPoint};
+}
+
+TEST_F(ProgramFlow, RecordsCountTheMeasurementsTheRunsNumbersGive) {
+    const CountCase cases[] = {
+        // 63 sites, a measurement every 12 attempts: 105 in 20 MCS, the 16th at MCS 3.
+        {"equilibration point", 7, 9, 5, 20, 3},
+        // The 52nd and last point is 6 attempts before the end, at MCS 9.
+        {"last point before the end", 7, 9, 5, 10, 0},
+        {"equilibration point disabled by c", 7, 9, 5, 20, 3, 'c', 10},
+        {"c after the equilibration point", 7, 9, 5, 20, 3, 'c', 40},
+        {"n in a menu run", 7, 9, 5, 20, 0, 'n', 26, true},
+        {"n after the equilibration point", 7, 9, 5, 20, 2, 'n', 26},
+        // 25 sites, every 12 attempts: exactly 50000 points, then two more.
+        {"at the cap", 5, 5, 2, 24000, 0},
+        {"over the cap", 5, 5, 2, 24001, 0},
+        {"over the cap after the equilibration point", 5, 5, 2, 24100, 50},
+        {"one a site", 3, 4, 12, 7, 2},
+    };
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        const ExpectedCounts expected = expectedCounts(c);
+        if (c.fromTheMenu) screen->typeKeys("r");
+        // Every measurement point but the equilibration point's reads a key.
+        for (int point = 1; point < c.keyAt; ++point)
+            if (point != expected.clearPoint) screen->pressKey(0);
+        if (c.key != 0) screen->pressKey(c.key);
+        const std::string size = std::to_string(c.width) + " " + std::to_string(c.height);
+        const std::string runLine = std::to_string(c.runLength) + " " +
+                                    std::to_string(c.equilibration) + " " +
+                                    std::to_string(c.perMcs);
+        EXPECT_EQ(run(header(runLine, c.fromTheMenu ? "MAN" : "AUT", "2.0 0.0", size) +
+                      (c.fromTheMenu ? "" : "-1 /\n")),
+                  0)
+            << errors;
+        const TraceContents trace = parseTraceText(readFile(dir.file("trace.out")));
+        ASSERT_EQ(trace.records.size(), 1u);
+        EXPECT_EQ(trace.records[0].summary.mcsCount, expected.mcs);
+        EXPECT_EQ(trace.records[0].summary.measurementCount, expected.measurements);
     }
 }
 

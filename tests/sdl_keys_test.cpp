@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "key_table.h"
 #include "sdl_events.h"
 
 namespace ferokin {
@@ -80,6 +81,29 @@ TEST(SdlKeys, EventsBecomeDosKeyCodes) {
         const KeyCodes keys = translateKeyEvent(c.event, c.next ? &*c.next : nullptr);
         EXPECT_EQ(codesOf(keys), c.codes) << c.name;
         EXPECT_FALSE(keys.saveScreen) << c.name;
+    }
+}
+
+// The key-down event with the text input event that follows it, where the key types
+// text, against the table of every key the program reads.
+TEST(SdlKeys, EveryKeyTheProgramReadsGivesTheCodesOfTheTable) {
+    for (const ExpectedKey& k : expectedKeys) {
+        const SDL_Event down = keyDown(k.sdlKey, k.sdlModifiers);
+        std::vector<int> codes;
+        bool saves = false;
+        const auto take = [&](const KeyCodes& keys) {
+            codes.insert(codes.end(), keys.codes.begin(), keys.codes.begin() + keys.count);
+            saves = saves || keys.saveScreen;
+        };
+        if (k.sdlText) {
+            const SDL_Event text = textInput(k.sdlText);
+            take(translateKeyEvent(down, &text));
+            take(translateKeyEvent(text, nullptr));
+        } else {
+            take(translateKeyEvent(down, nullptr));
+        }
+        EXPECT_EQ(codes, k.codes) << k.name;
+        EXPECT_EQ(saves, k.savesScreen) << k.name;
     }
 }
 

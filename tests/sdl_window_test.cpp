@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -262,17 +263,32 @@ TEST(SdlWindow, ClockTicksMoveTheClockOn) {
     }
 }
 
+// The local time of day to the hundredth, read just before and just after the
+// window's clock: the clock lies between the two, so the test holds across the
+// boundary of a second, an hour or a day as well (after midnight "after" is the
+// smaller).
 TEST(SdlWindow, ClockReadsTheLocalTimeOfDay) {
     Canvas canvas;
     SdlWindow window(canvas);
-    const std::time_t now = std::time(nullptr);
+    const auto localTimeOfDay = [] {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::tm local{};
+        localtime_r(&now.tv_sec, &local);
+        return 100 * (3600 * local.tm_hour + 60 * local.tm_min + std::min(local.tm_sec, 59)) +
+               static_cast<int>(now.tv_nsec / 10'000'000);
+    };
+    const int before = localTimeOfDay();
     const ClockTime t = window.readClock();
-    std::tm local{};
-    localtime_r(&now, &local);
-    EXPECT_EQ(t.hour, local.tm_hour);
-    EXPECT_NEAR(60 * t.minute + t.second, 60 * local.tm_min + local.tm_sec, 2);
-    EXPECT_GE(t.hundredths, 0);
-    EXPECT_LE(t.hundredths, 99);
+    const int after = localTimeOfDay();
+    EXPECT_TRUE(t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 &&
+                t.second <= 59 && t.hundredths >= 0 && t.hundredths <= 99)
+        << t.hour << ":" << t.minute << ":" << t.second << "." << t.hundredths;
+    const int read = hundredthsSinceMidnight(t);
+    const bool between =
+        before <= after ? before <= read && read <= after : read >= before || read <= after;
+    EXPECT_TRUE(between) << "read " << read << ", local time " << before << " to " << after
+                         << " (hundredths since midnight)";
 }
 
 TEST(SdlWindow, ScreenPlacementKeepsTheAspectRatio) {

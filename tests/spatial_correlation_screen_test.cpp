@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis_screen_support.h"
+#include "case_names.h"
 #include "golden.h"
 #include "random_draws.h"
 
@@ -49,6 +50,14 @@ struct SpanCase {
     int last;
 };
 
+std::string nameOf(const SpanCase& c) {
+    return std::to_string(c.width) + "x" + std::to_string(c.height) +
+           (c.direction == diagonal ? "Diagonal" : "Axial");
+}
+void PrintTo(const SpanCase& c, std::ostream* os) {
+    *os << nameOf(c);
+}
+
 class SpatialCorrelationBars : public ::testing::TestWithParam<SpanCase> {};
 
 TEST_P(SpatialCorrelationBars, SpanFourPixelsPerOffsetAroundTheCentre) {
@@ -73,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SpanCase{20, 6, diagonal, 406, 433}, // R = 3 from the height
                       SpanCase{20, 6, axial, 378, 461},    // R = 10 from the width
                       SpanCase{100, 100, axial, 218, 621}, SpanCase{1, 9, axial, 418, 421},
-                      SpanCase{9, 1, diagonal, 418, 421}));
+                      SpanCase{9, 1, diagonal, 418, 421}),
+    NameOfCase{});
 
 TEST(SpatialCorrelationScreen, OutermostBarsOfAHundredSitesCoverTheFrameEdges) {
     const auto lattice = makeLattice(100, 100, [](int, int) { return 1; });
@@ -121,7 +131,12 @@ TEST_P(SpatialCorrelationLeaving, OnSpaceAndBothCasesOfM) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, SpatialCorrelationLeaving, ::testing::Values(' ', 'm', 'M'));
+std::string nameOfKey(const ::testing::TestParamInfo<char>& key) {
+    return key.param == ' ' ? std::string("Space") : std::string(1, key.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SpatialCorrelationLeaving, ::testing::Values(' ', 'm', 'M'),
+                         nameOfKey);
 
 TEST(SpatialCorrelationScreen, ReturnsOnAQuitRequest) {
     const auto lattice = randomLattice(30, 30, 5);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis_screen_support.h"
+#include "case_names.h"
 
 namespace ferokin {
 namespace {
@@ -41,6 +42,13 @@ struct Size {
     int height;
 };
 
+std::string nameOf(const Size& s) {
+    return std::to_string(s.width) + "x" + std::to_string(s.height);
+}
+void PrintTo(const Size& s, std::ostream* os) {
+    *os << nameOf(s);
+}
+
 class SpatialCorrelationValues : public ::testing::TestWithParam<Size> {};
 
 TEST_P(SpatialCorrelationValues, MatchTheSumOverSitesAndBothPartners) {
@@ -65,7 +73,8 @@ TEST_P(SpatialCorrelationValues, MatchTheSumOverSitesAndBothPartners) {
 INSTANTIATE_TEST_SUITE_P(Lattices, SpatialCorrelationValues,
                          ::testing::Values(Size{10, 10}, Size{7, 13}, Size{20, 6}, Size{51, 51},
                                            Size{100, 100}, Size{2, 10}, Size{10, 2}, Size{1, 1},
-                                           Size{1, 7}, Size{7, 1}));
+                                           Size{1, 7}, Size{7, 1}),
+                         NameOfCase{});
 
 struct LengthCase {
     const char* name;
@@ -74,6 +83,10 @@ struct LengthCase {
     CorrelationDirection direction;
     double length;
 };
+
+void PrintTo(const LengthCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CorrelationLength : public ::testing::TestWithParam<LengthCase> {};
 

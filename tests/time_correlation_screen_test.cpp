@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "analysis_screen_support.h"
+#include "case_names.h"
 #include "golden.h"
 
 namespace ferokin {
@@ -45,6 +46,13 @@ struct FlatCase {
     int n;
 };
 
+std::string nameOf(const FlatCase& c) {
+    return std::to_string(c.n) + "SamplesAt" + nameOfNumber(c.value);
+}
+void PrintTo(const FlatCase& c, std::ostream* os) {
+    *os << nameOf(c);
+}
+
 class TimeCorrelationScreenWithoutSpread : public ::testing::TestWithParam<FlatCase> {};
 
 TEST_P(TimeCorrelationScreenWithoutSpread, PlotsTheZeroLineAndARelaxationTimeOfZero) {
@@ -67,7 +75,8 @@ TEST_P(TimeCorrelationScreenWithoutSpread, PlotsTheZeroLineAndARelaxationTimeOfZ
 // tests): none of them may be blown up into a plot.
 INSTANTIATE_TEST_SUITE_P(Flat, TimeCorrelationScreenWithoutSpread,
                          ::testing::Values(FlatCase{1.0f, 50000}, FlatCase{0.592f, 50000},
-                                           FlatCase{-0.8444f, 26540}));
+                                           FlatCase{-0.8444f, 26540}),
+                         NameOfCase{});
 
 // The picture at the first poll, before any key: the entry's plot.
 class FirstPicture {
@@ -89,6 +98,22 @@ struct StepCase {
     const char* keys;
     int lagStep;
 };
+
+// "801Samples_2Plus", "50000Samples_8Plus6Minus": the keys counted in runs.
+std::string nameOf(const StepCase& c) {
+    std::string name = std::to_string(c.n) + "Samples_";
+    for (const char* k = c.keys; *k != '\0';) {
+        const char key = *k;
+        int run = 0;
+        for (; *k == key; ++k)
+            ++run;
+        name += std::to_string(run) + (key == '+' ? "Plus" : "Minus");
+    }
+    return name;
+}
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << nameOf(c);
+}
 
 class TimeCorrelationLagStep : public ::testing::TestWithParam<StepCase> {};
 
@@ -112,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, TimeCorrelationLagStep,
                                            StepCase{50000, "++++++", 64},
                                            StepCase{50000, "+++++++", 64}, StepCase{50000, "-", 1},
                                            StepCase{50000, "+-", 1}, StepCase{50000, "+++-", 4},
-                                           StepCase{50000, "++++++++------", 1}));
+                                           StepCase{50000, "++++++++------", 1}),
+                         NameOfCase{});
 
 TEST(TimeCorrelationScreen, MinusAfterPlusRestoresThePlotExactly) {
     const auto history = noisyHistory(20000);

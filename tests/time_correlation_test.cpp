@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "analysis_screen_support.h"
+#include "case_names.h"
 
 namespace ferokin {
 namespace {
@@ -53,6 +54,13 @@ struct SumCase {
     int lagStep;
 };
 
+std::string nameOf(const SumCase& c) {
+    return std::to_string(c.n) + "Samples_LagStep" + std::to_string(c.lagStep);
+}
+void PrintTo(const SumCase& c, std::ostream* os) {
+    *os << nameOf(c);
+}
+
 class TimeCorrelationSums : public ::testing::TestWithParam<SumCase> {};
 
 TEST_P(TimeCorrelationSums, AreTheInOrderSumsToTheLastBit) {
@@ -85,7 +93,8 @@ TEST_P(TimeCorrelationSums, AreTheInOrderSumsToTheLastBit) {
 INSTANTIATE_TEST_SUITE_P(Lags, TimeCorrelationSums,
                          ::testing::Values(SumCase{50000, 1}, SumCase{50000, 64}, SumCase{50000, 3},
                                            SumCase{801, 2}, SumCase{1000, 1}, SumCase{799, 1},
-                                           SumCase{33, 1}, SumCase{37, 1}, SumCase{2, 1}));
+                                           SumCase{33, 1}, SumCase{37, 1}, SumCase{2, 1}),
+                         NameOfCase{});
 
 TEST(TimeCorrelation, TooShortAHistoryHasNoLag) {
     for (const int n : {0, 1}) {
@@ -121,6 +130,13 @@ struct FlatCase {
     int n;
 };
 
+std::string nameOf(const FlatCase& c) {
+    return std::to_string(c.n) + "SamplesAt" + nameOfNumber(c.value);
+}
+void PrintTo(const FlatCase& c, std::ostream* os) {
+    *os << nameOf(c);
+}
+
 class TimeCorrelationWithoutSpread : public ::testing::TestWithParam<FlatCase> {};
 
 TEST_P(TimeCorrelationWithoutSpread, HasARelaxationTimeOfZero) {
@@ -137,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(Flat, TimeCorrelationWithoutSpread,
                          ::testing::Values(FlatCase{1.0f, 50000}, FlatCase{-1.0f, 50000},
                                            FlatCase{0.0f, 50000}, FlatCase{0.592f, 50000},
                                            FlatCase{0.383754f, 50000}, FlatCase{-0.8444f, 26540},
-                                           FlatCase{0.2f, 3}));
+                                           FlatCase{0.2f, 3}),
+                         NameOfCase{});
 
 TEST(TimeCorrelation, FlatCasesIncludeRoundingResiduesOfBothSigns) {
     // Guards the table above: without these the threshold would go untested.

@@ -165,27 +165,44 @@ TEST_F(UpdateStepTest, ASiteIsNoFieldOnItselfAlongASideOfOne) {
     }
 }
 
-// The neighbours are the four periodic ones: each one on its own, up in a lattice
-// otherwise down, gives n = 1 at the site, including across both wraps.
+// The neighbours are the four periodic ones, on lattices of both orientations with a
+// side of 2 (whose two neighbours along it are one site, counted twice), 3, 4 or 5
+// against a longer one: at every site, every other site up alone in a lattice
+// otherwise down gives n as often as it is one of the site's neighbours, across
+// both wraps too; through the update step and through the run loop's attempts,
+// which on sides above 1 leave out the tests for a side of 1.
 TEST_F(UpdateStepTest, CountsTheFourPeriodicNeighbours) {
-    const int width = 5, height = 3;
-    // (1, 1): all four neighbours lie across a wrap or beside it.
-    const int neighbours[][2] = {{2, 1}, {5, 1}, {1, 2}, {1, 3}};
-    for (const auto& nb : neighbours) {
-        setUniformLattice(width, height, 0);
-        setSpin(model.lattice, nb[0], nb[1], 1);
-        setTable(0.0, 1.0, 0.0, 0.0, 0.0); // up only when exactly one neighbour is up
-        startCounting(1);
-        setNextAttempt(model.generator, width, height, 1, 1, 0x8000'0000);
-        updateStep(model);
-        EXPECT_EQ(spin(model.lattice, 1, 1), 1) << "neighbour " << nb[0] << "," << nb[1];
-    }
-    // A site that is not a neighbour leaves n at 0.
-    setUniformLattice(width, height, 0);
-    setSpin(model.lattice, 2, 2, 1);
-    setNextAttempt(model.generator, width, height, 1, 1, 0x8000'0000);
-    updateStep(model);
-    EXPECT_EQ(spin(model.lattice, 1, 1), 0);
+    const int sizes[][2] = {{5, 3}, {3, 5}, {2, 5}, {5, 2}, {4, 5}, {5, 4}};
+    for (const auto& [width, height] : sizes)
+        for (const bool runLoopAttempts : {false, true})
+            for (int i = 1; i <= width; ++i)
+                for (int j = 1; j <= height; ++j)
+                    for (int k = 1; k <= width; ++k)
+                        for (int l = 1; l <= height; ++l) {
+                            if (k == i && l == j) continue;
+                            const bool row = l == j, column = k == i;
+                            const int n = (row && k == i % width + 1) +
+                                          (row && k == (i + width - 2) % width + 1) +
+                                          (column && l == j % height + 1) +
+                                          (column && l == (j + height - 2) % height + 1);
+                            setUniformLattice(width, height, 0);
+                            setSpin(model.lattice, k, l, 1);
+                            double table[5] = {};
+                            table[n] = 1.0; // up only with exactly n up neighbours
+                            setTable(table[0], table[1], table[2], table[3], table[4]);
+                            startCounting(1);
+                            setNextAttempt(model.generator, width, height, i, j, 0x8000'0000);
+                            if (runLoopAttempts) {
+                                model.counters.nextMeasurement = 1; // one attempt
+                                updateToMeasurement(model);
+                            } else {
+                                updateStep(model);
+                            }
+                            ASSERT_EQ(spin(model.lattice, i, j), 1)
+                                << width << " x " << height << (runLoopAttempts ? ", run loop" : "")
+                                << ": site " << i << "," << j << ", up " << k << "," << l
+                                << ", n = " << n;
+                        }
 }
 
 TEST_F(UpdateStepTest, UnchangedSpinsReportNoSiteButCountersAdvance) {

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "key_table.h"
+
 namespace ferokin {
 namespace {
 
@@ -74,6 +76,16 @@ TEST(WebKeys, BrowserKeysBecomeDosKeyCodes) {
         EXPECT_EQ(codesOf(keys), c.codes) << c.name;
         EXPECT_FALSE(keys.saveScreen) << c.name;
         EXPECT_EQ(keys.taken, !c.codes.empty()) << c.name;
+    }
+}
+
+// The browser's key and code of every key the program reads, against the table.
+TEST(WebKeys, EveryKeyTheProgramReadsGivesTheCodesOfTheTable) {
+    for (const ExpectedKey& k : expectedKeys) {
+        const WebKeyCodes keys = translateWebKey(k.webKey, k.webCode, false, none);
+        EXPECT_EQ(codesOf(keys), k.codes) << k.name;
+        EXPECT_EQ(keys.saveScreen, k.savesScreen) << k.name;
+        EXPECT_TRUE(keys.taken) << k.name; // kept from the browser
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A real X session for end-to-end tests: Xvfb on a free display, the real ferokin
 // binary started in a temporary working directory, keys typed with xdotool, and
-// screens saved by the program itself on F12.
+// screens saved by the program itself on F12. Nothing waits a fixed time: each wait
+// polls for what it waits for (the display, the window, a saved screen, a screen
+// that shows the keys' effect, the program's end) until a deadline.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -35,8 +37,15 @@ inline std::string commandOutput(const std::string& command) {
     return out;
 }
 
-inline void sleepMs(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+// Polls `ready` until it holds (true) or `timeoutMs` have passed (false).
+template <class Ready>
+bool waitUntil(Ready&& ready, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 // Starts a program with its output in files, optionally in another directory and
@@ -66,15 +75,13 @@ inline pid_t spawn(const std::string& directory, const std::vector<std::string>&
 
 // Exit status of a child, or -1 if it did not end within the time.
 inline int waitForExit(pid_t pid, int timeoutMs) {
-    for (int waited = 0; waited <= timeoutMs; waited += 20) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        sleepMs(20);
-    }
-    return -1;
+    int status = 0;
+    if (!waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, timeoutMs)) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
+// Whether an X client can connect to the display.
+bool displayAnswers(const std::string& display);
 // Sends WM_DELETE_WINDOW to the window, as a window manager does on "close".
 void sendDeleteWindow(const std::string& display, const std::string& window);
 
@@ -91,9 +98,8 @@ class XServer {
             pid_ = spawn("", {},
                          {"Xvfb", display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
                          logs_.file("xvfb"));
-            for (int k = 0; k < 250 && !std::filesystem::exists(socket); ++k)
-                sleepMs(20);
-            sleepMs(200);
+            if (!waitUntil([&] { return displayAnswers(display_); }, 10000))
+                throw std::runtime_error("Xvfb did not answer on " + display_);
             return;
         }
     }
@@ -121,7 +127,6 @@ class RunningProgram {
         window_ = xdotool("search --sync --onlyvisible --name '^ferokin$'");
         if (window_.empty()) throw std::runtime_error("the ferokin window did not appear");
         xdotool("windowfocus --sync " + window_);
-        sleepMs(300);
     }
     ~RunningProgram() {
         if (!ended_) {
@@ -136,24 +141,37 @@ class RunningProgram {
         return commandOutput("DISPLAY=" + display_ + " timeout 20 xdotool " + arguments +
                              " 2>/dev/null");
     }
-    // Key names as xdotool knows them ("r", "T", "space", "Right", "F12").
-    void key(const std::string& name, int settleMs = 300) {
-        xdotool("key --clearmodifiers " + name);
-        sleepMs(settleMs);
-    }
-    // Saves the screen with F12 and reads the new picture back.
+    // Key names as xdotool knows them ("r", "T", "space", "Right", "F12"). The key is
+    // sent, not yet read: a test waits for its effect.
+    void key(const std::string& name) { xdotool("key --clearmodifiers " + name); }
+    // Saves the screen with F12 and reads the new picture back, once the program has
+    // said on its standard output that it saved it.
     Framebuffer screenshot() {
-        const std::string name =
-            dir_.file("ferokin-" + std::string(3 - std::to_string(shots_ + 1).size(), '0') +
-                      std::to_string(shots_ + 1) + ".png");
-        key("F12", 0);
-        for (int k = 0; k < 250 && !std::filesystem::exists(name); ++k)
-            sleepMs(20);
-        sleepMs(200); // let the writer finish
         ++shots_;
+        const std::string name = "ferokin-" + std::string(3 - std::to_string(shots_).size(), '0') +
+                                 std::to_string(shots_) + ".png";
+        key("F12");
+        const std::string said = "saved " + name + "\n";
+        if (!waitUntil(
+                [&] {
+                    return readFile(dir_.file("ferokin.stdout")).find(said) != std::string::npos;
+                },
+                10000))
+            throw std::runtime_error("the program did not save " + name);
         Framebuffer screen;
         std::string error;
-        if (!readPng(name, screen, error)) throw std::runtime_error(error);
+        if (!readPng(dir_.file(name), screen, error)) throw std::runtime_error(error);
+        return screen;
+    }
+    // Screens saved one after another until one shows what `shows` looks for (the keys
+    // sent before have had their effect) or `timeoutMs` have passed; the last one.
+    template <class Shows>
+    Framebuffer screenshotShowing(Shows&& shows, int timeoutMs = 10000) {
+        Framebuffer screen = screenshot();
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!shows(screen) && std::chrono::steady_clock::now() < deadline)
+            screen = screenshot();
         return screen;
     }
     // What a window manager sends when the user closes the window.

@@ -34,9 +34,18 @@ bool inside(int x, int y, int x1, int y1, int x2, int y2) {
     return x >= x1 && x <= x2 && y >= y1 && y <= y2;
 }
 
+// What the screens waited for show: the menu, or a run (its "Menu" key in place of
+// the menu's words).
+bool inTheMenu(const Framebuffer& shot) {
+    return showsText(shot, 28, 31, "uszaj", 9);
+}
+bool inARun(const Framebuffer& shot) {
+    return showsText(shot, 28, 31, "enu", 9);
+}
+
 TEST_F(X11Session, StartUpScreenIsDrawnExactly) {
     RunningProgram program(*server, parameterFile);
-    const Framebuffer shot = program.screenshot();
+    const Framebuffer shot = program.screenshotShowing(inTheMenu);
 
     // The same start-up in-process: every pixel that does not depend on the random
     // lattice must agree.
@@ -80,9 +89,11 @@ TEST_F(X11Session, StartUpScreenIsDrawnExactly) {
 
 TEST_F(X11Session, RunEndedByNextWritesOneRecordAndTheErrorBar) {
     RunningProgram program(*server, parameterFile);
-    program.key("r", 3000);
-    program.key("n", 500);
-    const Framebuffer shot = program.screenshot();
+    program.key("r");
+    program.screenshotShowing(inARun);
+    program.key("n");
+    ASSERT_TRUE(waitUntil([&] { return !readFile(program.file("trace.out")).empty(); }, 10000));
+    const Framebuffer shot = program.screenshotShowing(inTheMenu);
     std::istringstream in(readFile(program.file("trace.out")));
     std::string record, more;
     ASSERT_TRUE(std::getline(in, record));
@@ -102,7 +113,8 @@ TEST_F(X11Session, TemperatureAndFieldKeysChangeTheLabels) {
     RunningProgram program(*server, parameterFile);
     program.key("T");
     program.key("h");
-    const Framebuffer shot = program.screenshot();
+    const Framebuffer shot = program.screenshotShowing(
+        [](const Framebuffer& s) { return showsText(s, 28, 16, "-0.001", 9); });
     EXPECT_TRUE(showsText(shot, 29, 16, " 2.274", 9));
     EXPECT_TRUE(showsText(shot, 28, 16, "-0.001", 9));
 }
@@ -112,9 +124,10 @@ TEST_F(X11Session, TemperatureAndFieldKeysChangeTheLabels) {
 TEST_F(X11Session, ArrowKeysChangeNothingInTheMenu) {
     RunningProgram program(*server, parameterFile);
     for (const char* arrow : {"Up", "Left", "Right", "Down"})
-        program.key(arrow, 50);
-    program.key("T");
-    const Framebuffer shot = program.screenshot();
+        program.key(arrow);
+    program.key("T"); // read after the arrows
+    const Framebuffer shot = program.screenshotShowing(
+        [](const Framebuffer& s) { return showsText(s, 29, 16, " 2.274", 9); });
     EXPECT_TRUE(showsText(shot, 28, 16, " 0.000", 9));
     EXPECT_TRUE(showsText(shot, 29, 16, " 2.274", 9));
 }
@@ -135,11 +148,13 @@ TEST_F(X11Session, EachAnalysisScreenAppearsAndLeadsBack) {
     };
     for (const auto& s : screens) {
         program.key(s.key);
-        const Framebuffer analysis = program.screenshot();
+        const Framebuffer analysis = program.screenshotShowing([&](const Framebuffer& shot) {
+            return showsText(shot, 1, s.column, s.title, s.colour);
+        });
         EXPECT_TRUE(showsText(analysis, 1, s.column, s.title, s.colour)) << s.key;
         EXPECT_TRUE(showsText(analysis, 28, 40, "SPACE = powrot do MENU", 15)) << s.key;
         program.key(s.leave);
-        const Framebuffer menu = program.screenshot();
+        const Framebuffer menu = program.screenshotShowing(inTheMenu);
         EXPECT_TRUE(showsText(menu, 2, 8, "Magnetyzacja", 12)) << s.key;
         EXPECT_TRUE(showsText(menu, 28, 31, "uszaj", 9)) << s.key;
         EXPECT_EQ(menu.at(631, 412), 15) << s.key; // the lattice frame is back
@@ -148,14 +163,15 @@ TEST_F(X11Session, EachAnalysisScreenAppearsAndLeadsBack) {
 
 TEST_F(X11Session, ExitKeyEndsWithStatusZeroAndTheWindowGoes) {
     RunningProgram program(*server, parameterFile);
-    program.key("x", 0);
+    program.key("x");
     EXPECT_EQ(program.waitForExit(10000), 0);
     EXPECT_FALSE(program.windowExists());
 }
 
 TEST_F(X11Session, ClosingTheWindowDuringARunKeepsTheRecord) {
     RunningProgram program(*server, parameterFile);
-    program.key("r", 1500);
+    program.key("r");
+    program.screenshotShowing(inARun);
     program.closeWindow();
     EXPECT_EQ(program.waitForExit(10000), 0);
     const std::string trace = readFile(program.file("trace.out"));
@@ -171,7 +187,8 @@ TEST_F(X11Session, ClosingTheWindowDuringARunKeepsTheRecord) {
 TEST(X11SessionLost, LosingTheDisplayDuringARunKeepsTheRecord) {
     auto own = std::make_unique<XServer>();
     RunningProgram program(*own, parameterFile);
-    program.key("r", 1500);
+    program.key("r");
+    program.screenshotShowing(inARun);
     own.reset();
     EXPECT_EQ(program.waitForExit(10000), 1);
     EXPECT_EQ(readFile(program.file("trace.out")).size(), 64u);

@@ -1,10 +1,18 @@
-// Kept apart from the tests because Xlib's macros clash with GoogleTest's names.
+// The calls into Xlib, kept apart from the tests because Xlib's macros clash with
+// GoogleTest's names.
 #include <X11/Xlib.h>
 
 #include <stdexcept>
 #include <string>
 
 namespace ferokin {
+
+bool displayAnswers(const std::string& display) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    XCloseDisplay(x);
+    return true;
+}
 
 void sendDeleteWindow(const std::string& display, const std::string& window) {
     Display* x = XOpenDisplay(display.c_str());
