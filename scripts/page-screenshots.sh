@@ -6,7 +6,8 @@
 # (web/page-screenshots.js). Builds the page first (scripts/build-web.sh) and drives
 # the system's Chromium through puppeteer-core (scripts/web-modules.sh). Not a test:
 # the pictures differ from run to run, as the runs do.
-# Usage: scripts/page-screenshots.sh [output-directory]   (docs/ unless given)
+# Usage: scripts/page-screenshots.sh [output-directory]   (docs/ unless given; the
+# browser build goes to $FEROKIN_WEB_BUILD, build-web/ unless set)
 set -eu
 top="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(mkdir -p "${1:-$top/docs}" && cd "${1:-$top/docs}" && pwd)"
