@@ -3,6 +3,7 @@
 #include "control/parameter_keys.h"
 #include "control/store_updates.h"
 #include "formats/parameter_file.h"
+#include "model/observables.h"
 #include "screen/histogram_panel.h"
 #include "screen/key_waits.h"
 #include "screen/numeric_label.h"
@@ -11,11 +12,12 @@
 namespace ferokin {
 namespace {
 
-// A temperature or field key makes the table follow the new value at once, and the
-// next run start with empty statistics; every parameter key redraws its label.
-void menuParameterKey(ProgramState& state, Canvas& canvas, int key) {
-    ModelParams& params = state.model.params;
-    switch (applyParameterKey(params, key, KeyContext::Menu)) {
+// A changed temperature or field makes the table follow the new value at once, and
+// the next run start with empty statistics; every changed parameter redraws its label.
+// A key and a value given whole (a pending parameter) alike.
+void menuParameterChanged(ProgramState& state, Canvas& canvas, ChangedParameter changed) {
+    const ModelParams& params = state.model.params;
+    switch (changed) {
     case ChangedParameter::None:
         return;
     case ChangedParameter::Temperature:
@@ -35,6 +37,20 @@ void menuParameterKey(ProgramState& state, Canvas& canvas, int key) {
     state.model.counters.clearOnRunStart = true;
 }
 
+void menuParameterKey(ProgramState& state, Canvas& canvas, int key) {
+    menuParameterChanged(state, canvas,
+                         applyParameterKey(state.model.params, key, KeyContext::Menu));
+}
+
+// The values given while the menu waited, each as its parameter's key would act.
+void takePendingParameters(ProgramState& state, Canvas& canvas) {
+    for (const ChangedParameter parameter : settableParameters)
+        if (const auto value = takeParameter(state.pendingParameters, parameter))
+            menuParameterChanged(
+                state, canvas,
+                setParameter(state.model.params, parameter, *value, KeyContext::Menu));
+}
+
 } // namespace
 
 MenuChoice enterMenu(ProgramState& state, GraphicsServices services, bool redrawAll) {
@@ -43,13 +59,17 @@ MenuChoice enterMenu(ProgramState& state, GraphicsServices services, bool redraw
     if (redrawAll) {
         drawMainScreen(services.canvas, model);
         drawHistogramPanel(services.canvas, state.histogram);
+        // As drawMainScreen shows it: measured afresh.
+        state.shownMeasurement.magnetization = measureMagnetization(model.lattice);
     }
     drawMenuWords(services.canvas);
     model.counters.clearOnRunStart = false;
     if (isBatchMode(params)) return MenuChoice::Run;
 
+    state.view = ProgramView::Menu;
     for (;;) {
         if (services.platform.quitRequested()) return MenuChoice::Exit;
+        takePendingParameters(state, services.canvas);
         const int key = pollWholeKey(services.platform);
         switch (key) {
         case 0:

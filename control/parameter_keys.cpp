@@ -21,11 +21,32 @@ inline constexpr double lowestMenuTemperature = static_cast<double>(0.01f);
 inline constexpr std::int32_t mcsKeyStep = 100;
 inline constexpr std::int32_t longestKeyRunLength = 25000;
 
+// The slot of a settable parameter in PendingParameters.
+std::size_t slotOf(ChangedParameter parameter) {
+    return static_cast<std::size_t>(parameter) -
+           static_cast<std::size_t>(ChangedParameter::Temperature);
+}
+
 } // namespace
+
+bool takesParameter(KeyContext context, ChangedParameter parameter) {
+    switch (parameter) {
+    case ChangedParameter::Temperature:
+    case ChangedParameter::Field:
+        return true;
+    case ChangedParameter::RunLength:
+    case ChangedParameter::Equilibration:
+        return context == KeyContext::Menu;
+    case ChangedParameter::None:
+        break;
+    }
+    return false;
+}
 
 ChangedParameter applyParameterKey(ModelParams& params, int key, KeyContext context) {
     for (const ParameterKey& k : parameterKeys) {
         if (k.key != key) continue;
+        if (!takesParameter(context, k.parameter)) return ChangedParameter::None;
         const bool lower = k.direction < 0;
         switch (k.parameter) {
         case ChangedParameter::Temperature:
@@ -38,13 +59,11 @@ ChangedParameter applyParameterKey(ModelParams& params, int key, KeyContext cont
             params.externalField += k.direction * fieldKeyStep;
             break;
         case ChangedParameter::RunLength:
-            if (context == KeyContext::Run) return ChangedParameter::None;
             if (lower ? params.runLengthMcs > mcsKeyStep
                       : params.runLengthMcs < longestKeyRunLength)
                 params.runLengthMcs += k.direction * mcsKeyStep;
             break;
         case ChangedParameter::Equilibration:
-            if (context == KeyContext::Run) return ChangedParameter::None;
             if (!lower || params.equilibrationMcs > 0)
                 params.equilibrationMcs += k.direction * mcsKeyStep;
             break;
@@ -54,6 +73,39 @@ ChangedParameter applyParameterKey(ModelParams& params, int key, KeyContext cont
         return k.parameter;
     }
     return ChangedParameter::None;
+}
+
+ChangedParameter setParameter(ModelParams& params, ChangedParameter parameter, double value,
+                              KeyContext context) {
+    if (!takesParameter(context, parameter)) return ChangedParameter::None;
+    switch (parameter) {
+    case ChangedParameter::Temperature:
+        params.temperature = value;
+        break;
+    case ChangedParameter::Field:
+        params.externalField = value;
+        break;
+    case ChangedParameter::RunLength:
+        params.runLengthMcs = static_cast<std::int32_t>(value);
+        break;
+    case ChangedParameter::Equilibration:
+        params.equilibrationMcs = static_cast<std::int32_t>(value);
+        break;
+    case ChangedParameter::None:
+        break;
+    }
+    return parameter;
+}
+
+void offerParameter(PendingParameters& pending, ChangedParameter parameter, double value) {
+    pending.values[slotOf(parameter)] = value;
+}
+
+std::optional<double> takeParameter(PendingParameters& pending, ChangedParameter parameter) {
+    std::optional<double>& slot = pending.values[slotOf(parameter)];
+    const std::optional<double> value = slot;
+    slot.reset();
+    return value;
 }
 
 } // namespace ferokin

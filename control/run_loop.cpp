@@ -38,6 +38,7 @@ void startRun(ProgramState& state, GraphicsServices services) {
     counters.equilibrationState = EquilibrationState::NotReached;
 
     drawRunLayout(services.canvas);
+    state.view = ProgramView::Run;
 }
 
 namespace {
@@ -62,11 +63,23 @@ void showMeasurement(ProgramState& state, Canvas& canvas) {
         drawHistogramPanel(canvas, state.histogram);
         state.histogramPanelBehind = false;
     }
-    const ShownMeasurement& shown = state.shownMeasurement;
+    ShownMeasurement& shown = state.shownMeasurement;
     drawNumericLabel(canvas, labels::mcsCount, shown.mcsCount);
     drawNumericLabel(canvas, labels::measurementCount, shown.measurementCount);
     drawNumericLabel(canvas, labels::magnetization, shown.magnetization);
     drawMagnetizationBar(canvas, shown.magnetization);
+    shown.countsDrawn = true;
+}
+
+// The temperature and the field given while the run went on, as their keys act; a run
+// length or an equilibration length given now is dropped, as their keys are.
+bool takePendingParameters(ProgramState& state) {
+    bool changed = false;
+    for (const ChangedParameter parameter : settableParameters)
+        if (const auto value = takeParameter(state.pendingParameters, parameter))
+            changed |= setParameter(state.model.params, parameter, *value, KeyContext::Run) !=
+                       ChangedParameter::None;
+    return changed;
 }
 
 } // namespace
@@ -77,7 +90,7 @@ MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices service
     model.observables.magnetization = measureMagnetization(model.lattice);
     // The count before this measurement's sample is added.
     state.shownMeasurement = {counters.mcsCount, model.statistics.measurementCount,
-                              model.observables.magnetization};
+                              model.observables.magnetization, state.shownMeasurement.countsDrawn};
     // A batch run draws what it measured only for the frames the platform shows: at
     // thousands of measurements a second, the drawing would cost more than the
     // attempts on a small lattice.
@@ -107,6 +120,11 @@ MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices service
     if (!flushRecordFileIfDue(state.traceFile) || !flushRecordFileIfDue(state.momentsFile))
         return MeasurementOutcome::EndOfRun;
 
+    ModelParams& params = model.params;
+    if (takePendingParameters(state)) {
+        rebuildFlipTable(model.flipTable, params);
+        drawFieldAndTemperature(services.canvas, params);
+    }
     const int key = pollWholeKey(services.platform);
     if (services.platform.quitRequested()) {
         // A quit request ends the run as "x" does, so that its record is written.
@@ -114,7 +132,6 @@ MeasurementOutcome measurementStep(ProgramState& state, GraphicsServices service
         return MeasurementOutcome::EndOfRun;
     }
     if (key == 0) return MeasurementOutcome::LoopTest;
-    ModelParams& params = model.params;
     switch (key) {
     case 'N':
     case 'n':

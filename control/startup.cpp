@@ -150,15 +150,20 @@ int runProgram(ProgramState& state, GraphicsServices services) {
             }
             break;
         case MenuChoice::MagHistory:
+            state.view = ProgramView::MagHistory;
             showMagHistory(services, state.history, state.model.statistics.measurementCount,
                            state.model.params.measurementsPerMcs, state.summary);
             break;
         case MenuChoice::TimeCorrelation:
+            state.view = ProgramView::TimeCorrelation;
             showTimeCorrelation(services, state.history, state.model.statistics.measurementCount,
                                 state.model.params.measurementsPerMcs);
             break;
         case MenuChoice::DiagonalCorrelation:
         case MenuChoice::AxialCorrelation:
+            state.view = choice == MenuChoice::DiagonalCorrelation
+                             ? ProgramView::DiagonalCorrelation
+                             : ProgramView::AxialCorrelation;
             showSpatialCorrelation(
                 services, state.model.lattice, state.model.observables.magnetization,
                 choice == MenuChoice::DiagonalCorrelation ? CorrelationDirection::Diagonal

@@ -103,10 +103,16 @@ std::string placeText(const ParameterFile& file) {
     return std::string(file.name) + ", line " + std::to_string(file.lineNumber);
 }
 
+// "expected ..., found "..." (why)": a message without its place.
+std::string foundText(const std::string& expected, std::string_view found, const char* why) {
+    std::string text = "expected " + expected + ", found " + quoted(found);
+    if (why) text += std::string(" (") + why + ")";
+    return text;
+}
+
 void reportFound(const ParameterFile& file, const std::string& expected, std::string_view found,
                  const char* why, std::string& error) {
-    error = placeText(file) + ": expected " + expected + ", found " + quoted(found);
-    if (why) error += std::string(" (") + why + ")";
+    error = placeText(file) + ": " + foundText(expected, found, why);
 }
 
 // Also used when the stream reports a read error, which ends the reading the same way.
@@ -452,19 +458,30 @@ void reportRange(const ParameterFile& file, const ReadItem& item, const std::str
 }
 
 // A run of runLengthMcs x L x M update attempts must be countable in 32 bits.
+bool runLengthFits(std::int32_t runLength, const Lattice& lattice) {
+    const std::int64_t attempts = runLength * (std::int64_t{lattice.width} * lattice.height);
+    return attempts >= INT32_MIN && attempts <= INT32_MAX;
+}
+
+std::string runLengthExpected(const char* what, const Lattice& lattice) {
+    const std::int64_t sites = std::int64_t{lattice.width} * lattice.height;
+    return std::string(what) + " with run length x L x M within 32 bits (at most " +
+           std::to_string(INT32_MAX / sites) + " MCS on this " + std::to_string(lattice.width) +
+           " x " + std::to_string(lattice.height) + " lattice)";
+}
+
 bool checkRunLength(const ParameterFile& file, const ReadItem& item, std::int32_t runLength,
                     const Lattice& lattice, std::string& error) {
-    const std::int64_t sites = std::int64_t{lattice.width} * lattice.height;
-    const std::int64_t attempts = runLength * sites;
-    if (attempts >= INT32_MIN && attempts <= INT32_MAX) return true;
-    reportRange(file, item,
-                std::string(item.what) + " with run length x L x M within 32 bits (at most " +
-                    std::to_string(INT32_MAX / sites) + " MCS on this " +
-                    std::to_string(lattice.width) + " x " + std::to_string(lattice.height) +
-                    " lattice)",
-                runLength, error);
+    if (runLengthFits(runLength, lattice)) return true;
+    reportRange(file, item, runLengthExpected(item.what, lattice), runLength, error);
     return false;
 }
+
+// The values of lines 4 and 5 as the messages name them.
+constexpr const char* temperatureWhat = "the temperature T";
+constexpr const char* fieldWhat = "the external field H";
+constexpr const char* runLengthWhat = "the run length in MCS";
+constexpr const char* equilibrationWhat = "the equilibration length in MCS";
 
 ReadItem integerItem(const char* what, std::int32_t& variable) {
     return {ValueKind::Integer, what, &variable, nullptr, 0};
@@ -524,16 +541,16 @@ bool readHeader(ParameterFile& file, Model& model, std::string& error) {
     model.initialUpProbability = (1.0 + m0) * 0.5;
 
     double temperature = params.temperature, field = params.externalField;
-    ReadItem temperatureField[] = {realItem("the temperature T", temperature),
-                                   realItem("the external field H", field)};
+    ReadItem temperatureField[] = {realItem(temperatureWhat, temperature),
+                                   realItem(fieldWhat, field)};
     if (!readFreeForm(file, temperatureField, error)) return false;
     params.temperature = temperature;
     params.externalField = field;
 
     std::int32_t runLength = params.runLengthMcs, equilibration = params.equilibrationMcs,
                  measurements = params.measurementsPerMcs;
-    ReadItem run[] = {integerItem("the run length in MCS", runLength),
-                      integerItem("the equilibration length in MCS", equilibration),
+    ReadItem run[] = {integerItem(runLengthWhat, runLength),
+                      integerItem(equilibrationWhat, equilibration),
                       integerItem("the number of measurements per MCS", measurements)};
     if (!readFreeForm(file, run, error)) return false;
     if (!checkRunLength(file, run[0], runLength, lattice, error)) return false;
@@ -561,9 +578,8 @@ BatchLine readBatchLine(ParameterFile& file, Model& model, std::string& error) {
     double temperature = params.temperature, field = params.externalField;
     std::int32_t runLength = params.runLengthMcs, equilibration = params.equilibrationMcs;
     ReadItem items[] = {realItem("the temperature T (below 0 ends the batch runs)", temperature),
-                        realItem("the external field H", field),
-                        integerItem("the run length in MCS", runLength),
-                        integerItem("the equilibration length in MCS", equilibration)};
+                        realItem(fieldWhat, field), integerItem(runLengthWhat, runLength),
+                        integerItem(equilibrationWhat, equilibration)};
     const ReadEnd end = readValues(file, items, error);
     if (end != ReadEnd::Complete) {
         // A negative temperature whose read ran past its line looks like an end marker
@@ -582,6 +598,39 @@ BatchLine readBatchLine(ParameterFile& file, Model& model, std::string& error) {
     params.runLengthMcs = runLength;
     params.equilibrationMcs = equilibration;
     return endMarker ? BatchLine::EndMarker : BatchLine::Parameters;
+}
+
+bool readHeaderValue(std::string_view text, HeaderValue which, const Lattice& lattice,
+                     double& value, std::string& error) {
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    std::string token(text); // zero-terminated, as parseReal needs
+    const char* why = nullptr;
+    if (which == HeaderValue::Temperature || which == HeaderValue::Field) {
+        const char* what = which == HeaderValue::Temperature ? temperatureWhat : fieldWhat;
+        double real = 0.0;
+        if (!parseReal(token, token.data(), real, why)) {
+            error = foundText(expectedText(realItem(what, real)), token, why);
+            return false;
+        }
+        value = real;
+        return true;
+    }
+    const char* what = which == HeaderValue::RunLength ? runLengthWhat : equilibrationWhat;
+    std::int32_t integer = 0;
+    if (!parseInteger(token, integer, why)) {
+        error = foundText(expectedText(integerItem(what, integer)), token, why);
+        return false;
+    }
+    if (which == HeaderValue::RunLength && !runLengthFits(integer, lattice)) {
+        error =
+            "expected " + runLengthExpected(what, lattice) + ", found " + std::to_string(integer);
+        return false;
+    }
+    value = integer;
+    return true;
 }
 
 bool isBatchMode(const ModelParams& params) {

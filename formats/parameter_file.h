@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "model/model_state.h"
 
@@ -37,6 +38,17 @@ enum class BatchLine { Parameters, EndMarker, Failed };
 // One free-form read of temperature, field, run length and equilibration length. A
 // temperature below 0 is the end marker; the whole read completes before it is tested.
 BatchLine readBatchLine(ParameterFile& file, Model& model, std::string& error);
+
+// The values of lines 4 and 5 that may also be given one at a time, outside the file
+// (the page's fields).
+enum class HeaderValue { Temperature, Field, RunLength, Equilibration };
+
+// Reads `text` as the header reads that value: one number of its kind, blanks around
+// it allowed, and a run length that `lattice` can count (run length x L x M within 32
+// bits). On failure `error` holds the header's message without the file's place: what
+// was expected and what was found.
+bool readHeaderValue(std::string_view text, HeaderValue which, const Lattice& lattice,
+                     double& value, std::string& error);
 
 // True while the first three characters of the mode word are exactly "AUT".
 bool isBatchMode(const ModelParams& params);

@@ -24,16 +24,8 @@ done
 "$top/scripts/build-web.sh" "$web" >/dev/null
 "$top/scripts/build-web.sh" "$checked" -DFEROKIN_WEB_ASYNCIFY_CHECKS=ON >/dev/null
 
-# The test's node modules live in the build directory, installed again only when the
-# lock file changes.
-modules="$web/test-modules"
-if ! cmp -s "$top/tests/web/package-lock.json" "$modules/package-lock.json" ||
-    [ ! -d "$modules/node_modules/puppeteer-core" ]; then
-    rm -rf "$modules"
-    mkdir -p "$modules"
-    cp "$top/tests/web/package.json" "$top/tests/web/package-lock.json" "$modules/"
-    (cd "$modules" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
-fi
+# The test's node modules live in the build directory.
+node_modules="$("$top/scripts/web-modules.sh" "$web")"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/ferokin-web-test.XXXXXX")"
 servers=""
@@ -66,5 +58,5 @@ checked_page="$address"
 
 FEROKIN_WEB_URL="$page" FEROKIN_WEB_CHECKED_URL="$checked_page" FEROKIN_WEB_REFERENCE="$work" \
     FEROKIN_NATIVE_REPORT="$native/ferokin-report" FEROKIN_NATIVE_PROGRAM="$native/ferokin" \
-    FEROKIN_TOP="$top" NODE_PATH="$modules/node_modules" \
+    FEROKIN_TOP="$top" NODE_PATH="$node_modules" \
     node --test --test-concurrency=1 "$top/tests/web/"

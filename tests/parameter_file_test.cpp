@@ -599,3 +599,80 @@ TEST(ParameterFileOpen, ReadsAFileThatMayOnlyBeRead) {
 
 } // namespace
 } // namespace ferokin
+
+namespace ferokin {
+namespace {
+
+// A value of line 4 or 5 given alone (the page's fields) reads as the header reads it:
+// the same double, the same integer, the same message after the file's place.
+TEST(HeaderValue, ReadsAsTheHeaderReadsTheSameText) {
+    struct Case {
+        HeaderValue which;
+        const char* text;
+    } cases[] = {
+        {HeaderValue::Temperature, "2.269"}, {HeaderValue::Temperature, "2.2691234567891234"},
+        {HeaderValue::Temperature, "1d-1"},  {HeaderValue::Temperature, "-.5"},
+        {HeaderValue::Temperature, "abc"},   {HeaderValue::Temperature, "1e999"},
+        {HeaderValue::Field, "+3.E+2"},      {HeaderValue::Field, "0x10"},
+        {HeaderValue::RunLength, "2000"},    {HeaderValue::RunLength, "214748"},
+        {HeaderValue::RunLength, "214749"},  {HeaderValue::RunLength, "-214748"},
+        {HeaderValue::RunLength, "1.5"},     {HeaderValue::RunLength, "99999999999"},
+        {HeaderValue::Equilibration, "-7"},  {HeaderValue::Equilibration, "2147483647"},
+        {HeaderValue::Equilibration, "1e3"},
+    };
+    for (const Case& c : cases) {
+        const bool line4 = c.which == HeaderValue::Temperature || c.which == HeaderValue::Field;
+        const std::string fourth = c.which == HeaderValue::Temperature ? std::string(c.text) + " 0"
+                                   : c.which == HeaderValue::Field ? "2.0 " + std::string(c.text)
+                                                                   : "2.0 0";
+        const std::string fifth = c.which == HeaderValue::RunLength ? std::string(c.text) + " 0 1"
+                                  : c.which == HeaderValue::Equilibration
+                                      ? "100 " + std::string(c.text) + " 1"
+                                      : "100 0 1";
+        FileOnDisk file("100 100\n1\n1.0\n" + fourth + "\n" + fifth + "\nMAN\n");
+        Model model;
+        std::string headerError;
+        const bool headerRead = readHeader(file.file, model, headerError);
+        double value = -12345.0;
+        std::string error;
+        const bool read = readHeaderValue(c.text, c.which, model.lattice, value, error);
+        ASSERT_EQ(read, headerRead) << c.text << ": " << headerError << " / " << error;
+        if (read) {
+            const double fromHeader = c.which == HeaderValue::Temperature ? model.params.temperature
+                                      : c.which == HeaderValue::Field ? model.params.externalField
+                                      : c.which == HeaderValue::RunLength
+                                          ? model.params.runLengthMcs
+                                          : model.params.equilibrationMcs;
+            EXPECT_EQ(value, fromHeader) << c.text;
+            EXPECT_EQ(error, "") << c.text;
+        } else {
+            EXPECT_EQ(headerError,
+                      std::string("ferokin.inp, line ") + (line4 ? "4" : "5") + ": " + error)
+                << c.text;
+        }
+    }
+}
+
+TEST(HeaderValue, TakesBlanksAroundTheValueAndOneValueOnly) {
+    Lattice lattice;
+    lattice.width = 10;
+    lattice.height = 20;
+    double value = 0.0;
+    std::string error;
+    EXPECT_TRUE(readHeaderValue(" \t2.5 ", HeaderValue::Temperature, lattice, value, error));
+    EXPECT_EQ(value, 2.5);
+    // In the file a comma separates two values; alone it is no number.
+    EXPECT_FALSE(readHeaderValue("2,5", HeaderValue::Temperature, lattice, value, error));
+    EXPECT_EQ(error, "expected a real number: the temperature T, found \"2,5\"");
+    EXPECT_FALSE(readHeaderValue("2 5", HeaderValue::Field, lattice, value, error));
+    EXPECT_EQ(error, "expected a real number: the external field H, found \"2 5\"");
+    EXPECT_FALSE(readHeaderValue("", HeaderValue::Equilibration, lattice, value, error));
+    EXPECT_EQ(error, "expected an integer: the equilibration length in MCS, found \"\"");
+    EXPECT_FALSE(readHeaderValue("10737419", HeaderValue::RunLength, lattice, value, error));
+    EXPECT_EQ(error, "expected the run length in MCS with run length x L x M within 32 bits (at "
+                     "most 10737418 MCS on this 10 x 20 lattice), found 10737419");
+    EXPECT_EQ(value, 2.5); // a refused text leaves the value as it was
+}
+
+} // namespace
+} // namespace ferokin

@@ -142,6 +142,10 @@ void WebPlatform::requestQuit() {
     wakeProgram();
 }
 
+void WebPlatform::wake() {
+    wakeProgram();
+}
+
 const std::uint8_t* WebPlatform::frame() {
     frameRequested_ = false;
     if (!canvas_.changed()) return nullptr;

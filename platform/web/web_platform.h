@@ -41,6 +41,9 @@ class WebPlatform final : public Platform {
                  WebKeyModifiers modifiers);
     // The page's Stop: ends the program as a closed window does.
     void requestQuit();
+    // The page gave the program something to take where it reads its keys (a value of
+    // its fields): a program waiting for input wakes, as for a key.
+    void wake();
     // The canvas as RGBA pixels when it changed since the last frame, else null.
     const std::uint8_t* frame();
     // F12 and the page's button: the screen as the next free ferokin-NNN.png in the

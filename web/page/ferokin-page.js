@@ -1,8 +1,10 @@
 // The page around the program: it writes ferokin.inp for the program, starts it,
-// shows its screen, hands it the keys while the screen has focus, shows trace.out as
-// it grows, offers it and moments.csv for download and runs the report on a finished
-// scan. Everything it needs comes from the same directory; it asks no other host for
-// anything.
+// shows its screen as large as the window allows, hands it the keys while the screen
+// has focus and those of its key pad, shows row 25, a legend of the keys the program
+// reads where it is and fields for its four parameters, shows trace.out as it grows
+// with each run's results beside it, offers trace.out and moments.csv for download and
+// runs the report on a finished scan. Everything it needs comes from the same
+// directory; it asks no other host for anything.
 'use strict';
 
 (() => {
@@ -19,17 +21,29 @@
   let program = null;
   // For the tests and the figures: when the first screen was drawn (ms since the
   // page began loading), the frames drawn, the program's messages, its exit status
-  // once it has ended, when it started and ended, and the moments.csv it left (null
-  // when it wrote none).
-  const record = { firstFrameMs: null, frames: 0, messages: [], ended: null, startedMs: null, endedMs: null,
-                   moments: null };
+  // once it has ended, and when it started and ended; the moments.csv it left (null
+  // when it wrote none); where the program is (as body's data-state), the keys the
+  // pad sent, the message of the last refused field value, and the device pixels to
+  // one pixel of the screen.
+  const record = {
+    firstFrameMs: null, frames: 0, messages: [], ended: null, startedMs: null, endedMs: null,
+    moments: null, state: null, keysSent: [], parameterMessage: null, screenScale: null, repeating: false,
+  };
   window.ferokinPage = record;
 
   function setStatus(text) {
     element('status').textContent = text;
   }
 
+  // The program's messages, and under them the message of a field's value it refused
+  // (until it takes one).
+  let programMessages = [];
   function showMessages(lines) {
+    programMessages = lines;
+    refreshMessages();
+  }
+  function refreshMessages() {
+    const lines = record.parameterMessage ? programMessages.concat([record.parameterMessage]) : programMessages;
     const box = element('messages');
     box.textContent = lines.join('\n');
     box.hidden = lines.length === 0;
@@ -37,14 +51,26 @@
 
   // --- The screen ---
 
-  // The largest whole multiple of the screen, in device pixels, that fits the box.
+  // The screen as large as the room allows: in portrait the window's width, in
+  // landscape the window's height and its width less the side column's (as
+  // ferokin-page.css lays them out). Each pixel of the screen becomes the same whole
+  // number of device pixels where that still fills most of the room (85 % or more),
+  // else the room is filled at a fractional scale; nearest neighbour either way.
+  const sideColumn = { least: 288, share: 0.36, most: 544 }; // CSS px, 18rem at the least
+  const wholeScaleFill = 0.85;
   function fitScreen() {
-    const box = element('screen-box');
     const ratio = window.devicePixelRatio || 1;
-    const scale = Math.max(1, Math.floor(Math.min(box.clientWidth * ratio / width,
-                                                  box.clientHeight * ratio / height)));
-    screen.style.width = `${width * scale / ratio}px`;
-    screen.style.height = `${height * scale / ratio}px`;
+    const root = document.documentElement;
+    const landscape = window.matchMedia('(orientation: landscape)').matches;
+    const side = Math.min(Math.max(sideColumn.least, sideColumn.share * root.clientWidth), sideColumn.most);
+    const roomWidth = landscape ? root.clientWidth - side : root.clientWidth;
+    const roomHeight = landscape ? root.clientHeight : Infinity;
+    const fit = Math.max(0.1, Math.min(roomWidth / width, roomHeight / height)); // CSS px a pixel
+    const whole = Math.floor(fit * ratio);
+    const scale = whole >= 1 && whole >= wholeScaleFill * fit * ratio ? whole / ratio : fit;
+    screen.style.width = `${width * scale}px`;
+    screen.style.height = `${height * scale}px`;
+    record.screenScale = scale * ratio;
   }
   window.addEventListener('resize', fitScreen);
 
@@ -65,6 +91,9 @@
           context.putImageData(picture, 0, 0);
           record.frames += 1;
           if (record.firstFrameMs === null) record.firstFrameMs = performance.now();
+          // Every change of where the program is, of a parameter and of row 25 is drawn
+          // on the screen, so the page follows them frame by frame, in step with it.
+          followProgram(run);
         });
       },
       offerScreen(name) {
@@ -87,6 +116,7 @@
         element('ended').hidden = false;
         element('report').disabled = run.traceText.length === 0;
         setStatus(status === 0 ? 'Ended.' : 'Stopped: see the message above.');
+        showState('ended');
         screen.blur();
       },
     };
@@ -104,16 +134,22 @@
 
   // --- Keys: only while the screen has focus, so that the rest of the page keeps its own ---
 
-  screen.addEventListener('keydown', (event) => {
-    if (!program || program.ended) return;
+  // A key-down as the browser names it (KeyboardEvent.key and .code) to the program;
+  // true when the program takes it.
+  function keyDown(keyName, codeName, repeat, modifiers) {
+    if (!program || program.ended) return false;
     const m = program.module;
-    const key = allocateString(m, event.key);
-    const code = allocateString(m, event.code);
-    const modifiers = (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0);
-    const taken = m._ferokinKeyDown(key, code, event.repeat ? 1 : 0, modifiers);
+    const key = allocateString(m, keyName);
+    const code = allocateString(m, codeName);
+    const taken = m._ferokinKeyDown(key, code, repeat ? 1 : 0, modifiers);
     m._free(key);
     m._free(code);
-    if (taken) event.preventDefault();
+    return taken !== 0;
+  }
+
+  screen.addEventListener('keydown', (event) => {
+    const modifiers = (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0);
+    if (keyDown(event.key, event.code, event.repeat, modifiers)) event.preventDefault();
   });
 
   function allocateString(m, text) {
@@ -121,6 +157,316 @@
     const address = m._malloc(size);
     m.stringToUTF8(text, address, size);
     return address;
+  }
+
+  // --- Where the program is: its key pad, the legend, row 25 and the parameters ---
+
+  // ferokinState's numbers.
+  const stateNames = { 0: 'starting', 1: 'menu', 2: 'run', 11: 'screen-1', 12: 'screen-2', 13: 'screen-3', 14: 'screen-4' };
+
+  // The keys the program reads in each state (control/main_menu.cpp, control/run_loop.cpp,
+  // analysis/*_screen.cpp), each with what it does and the word of the screen it belongs
+  // to. `key` is the KeyboardEvent.key it sends, `shown` its face, `pad` the word on its
+  // button where not the whole `word`; `repeat`: held down, it repeats.
+  const parameterKeys = [
+    { key: 't', shown: 't', does: 'temperature − 0.005 (in the menu only above 0.01)', repeat: true, lowers: true },
+    { key: 'T', shown: 'T', does: 'temperature + 0.005', repeat: true },
+    { key: 'h', shown: 'h', does: 'field − 0.001', repeat: true, lowers: true },
+    { key: 'H', shown: 'H', does: 'field + 0.001', repeat: true },
+  ];
+  const lengthKeys = [
+    { key: 's', shown: 's', does: 'run length − 100 MCS (only above 100)', repeat: true, lowers: true },
+    { key: 'S', shown: 'S', does: 'run length + 100 MCS (only below 25000)', repeat: true },
+    { key: 'd', shown: 'd', does: 'equilibration − 100 MCS (only above 0)', repeat: true, lowers: true },
+    { key: 'D', shown: 'D', does: 'equilibration + 100 MCS', repeat: true },
+  ];
+  const backKey = { key: ' ', shown: 'SPACE', word: 'SPACE = powrot do MENU', pad: 'powrot', does: 'back to the menu' };
+  const stateKeys = {
+    menu: {
+      title: 'in the menu',
+      keys: [
+        { key: 'r', shown: 'r', word: 'Ruszaj', does: 'run: start a run' },
+        { key: 'c', shown: 'c', word: 'Czysc', does: 'clear the collected statistics' },
+        { key: 'x', shown: 'x', word: 'X-koniec', does: 'end the program' },
+        { key: '1', shown: '1', word: '1 - M(t-to)', pad: 'M(t-to)', does: 'the magnetization against time' },
+        { key: '2', shown: '2', word: '2 - C(t-to)', pad: 'C(t-to)', does: 'its time autocorrelation and the relaxation time' },
+        { key: '3', shown: '3', word: '3 - C(r-ro)', pad: 'C(r-ro)', does: 'the spatial correlation along the diagonals and the correlation length' },
+        { key: '4', shown: '4', word: '4 - C(x-xo)', pad: 'C(x-xo)', does: 'the spatial correlation along the axes' },
+        ...parameterKeys,
+        ...lengthKeys,
+      ],
+      note: 'A new temperature or field makes the next run start with empty statistics; otherwise a run continues those of the last one.',
+      row: 'Row 25: the MCS done, the measurements collected (before the last one) and the magnetization per spin m of the last run.',
+    },
+    run: {
+      title: 'during a run (read once per measurement)',
+      keys: [
+        { key: 'm', shown: 'm', word: 'Menu', does: 'end the run and go back to the menu (leaves batch mode)' },
+        { key: 'n', shown: 'n', does: 'end this run (in batch mode: the next parameter line)' },
+        { key: 'c', shown: 'c', word: 'Czysc', does: 'clear the statistics now' },
+        ...parameterKeys,
+      ],
+      note: 'A temperature or field changed during a run acts at once; the statistics are kept.',
+      row: 'Row 25: the MCS done, the measurements collected (before the last one) and the magnetization per spin m.',
+    },
+    'screen-1': {
+      title: 'on screen 1, M(t-to)',
+      keys: [
+        backKey,
+        { key: 'ArrowLeft', shown: '←', word: '<- , ->  przesuwanie wykresu', pad: '', does: 'the 2000-sample window 1000 samples earlier' },
+        { key: 'ArrowRight', shown: '→', word: '<- , ->  przesuwanie wykresu', pad: '', does: 'the window 1000 samples later' },
+      ],
+      row: 'Row 25: <M> = the last run\'s mean magnetization per spin, <dM> = its standard deviation. Row 3: the window\'s first sample (2000 pkt od), measurements per MCS (pkt na MCS).',
+    },
+    'screen-2': {
+      title: 'on screen 2, C(t-to)',
+      keys: [
+        backKey,
+        { key: '+', shown: '+', word: '+,- zmiana skali poziomej', pad: '', does: 'a coarser lag step (doubled)' },
+        { key: '-', shown: '-', word: '+,- zmiana skali poziomej', pad: '', does: 'a finer lag step (halved)' },
+      ],
+      row: 'Row 25: Czas rel. = the relaxation time in MCS. Row 3: 400 lags (400 pkt) of the lag step shown (x), measurements per MCS.',
+    },
+    'screen-3': {
+      title: 'on screen 3, C(r-ro)',
+      keys: [backKey, { key: 'm', shown: 'm', does: 'back to the menu' }],
+      row: 'Row 25: Dlug. korelacji = the correlation length, in lattice spacings along the diagonals.',
+    },
+    'screen-4': {
+      title: 'on screen 4, C(x-xo)',
+      keys: [backKey, { key: 'm', shown: 'm', does: 'back to the menu' }],
+      row: 'Row 25: Dlug. korelacji = the correlation length, in lattice spacings along the axes.',
+    },
+    starting: { title: 'while the program starts', keys: [], row: '' },
+    ended: { title: 'none: the program has ended', keys: [], row: '' },
+  };
+
+  const keypad = element('keypad');
+  // The four parameters: ferokinParameter's and ferokinSetParameter's numbers, their
+  // fields, and whether a run takes them too.
+  const parameters = [
+    { which: 0, field: element('temperature'), slider: element('temperature-slider'), inRun: true },
+    { which: 1, field: element('field'), slider: element('field-slider'), inRun: true },
+    { which: 2, field: element('run-length'), slider: element('run-length-slider'), inRun: false },
+    { which: 3, field: element('equilibration'), slider: element('equilibration-slider'), inRun: false },
+  ];
+
+  // The pad, the legend and the fields for `state`.
+  function showState(state) {
+    if (state === record.state) return;
+    record.state = state;
+    document.body.dataset.state = state;
+    stopRepeat();
+    const entry = stateKeys[state];
+    keypad.replaceChildren(...entry.keys.map((k) => {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.dataset.key = k.key;
+      if (k.repeat) button.dataset.repeat = '';
+      if (k.repeat) button.classList.add(k.lowers ? 'lowers' : 'raises');
+      button.title = k.word ? `${k.does} (${k.word})` : k.does;
+      const glyph = document.createElement('kbd');
+      glyph.textContent = k.shown;
+      button.append(glyph);
+      // The screen's word under the key, shortened where the screen gives a line.
+      const caption = k.pad !== undefined ? k.pad : k.word;
+      if (caption) {
+        const word = document.createElement('span');
+        word.className = 'word';
+        word.lang = 'pl';
+        word.textContent = caption;
+        button.append(word);
+      }
+      return button;
+    }));
+    element('legend-state').textContent = entry.title;
+    element('legend-keys').tBodies[0].replaceChildren(...entry.keys.map((k) => {
+      const row = document.createElement('tr');
+      const cells = [k.shown, k.does, k.word || ''].map((text) => {
+        const cell = document.createElement('td');
+        cell.textContent = text;
+        return cell;
+      });
+      cells[0].replaceChildren(Object.assign(document.createElement('kbd'), { textContent: k.shown }));
+      cells[2].lang = 'pl';
+      row.append(...cells);
+      return row;
+    }), ...(entry.note ? [noteRow(entry.note)] : []));
+    element('legend-row').textContent = entry.row;
+    element('legend-row').hidden = entry.row === '';
+    for (const p of parameters) {
+      const takes = state === 'menu' || (state === 'run' && p.inRun);
+      p.field.disabled = p.slider.disabled = !takes;
+    }
+    element('critical').disabled = !(state === 'menu' || state === 'run');
+  }
+
+  function noteRow(text) {
+    const row = document.createElement('tr');
+    const cell = document.createElement('td');
+    cell.colSpan = 3;
+    cell.className = 'note';
+    cell.textContent = text;
+    row.append(cell);
+    return row;
+  }
+
+  // What the page shows of the program, read at each of its frames: where it is, its
+  // parameters and row 25.
+  function followProgram(run) {
+    const m = run.module;
+    showState(stateNames[m._ferokinState()] || 'starting');
+    for (const p of parameters) {
+      const value = m._ferokinParameter(p.which);
+      if (value === p.shown) continue;
+      p.shown = value;
+      p.slider.value = String(value);
+      // A field being typed in keeps its text, and so does one that names the value.
+      if (!p.editing) {
+        if (p.field.value === '' || Number(p.field.value) !== value) p.field.value = shownValue(value);
+        p.field.removeAttribute('aria-invalid');
+      }
+    }
+    const row = [0, 1, 2].map((k) => m._ferokinStatusRow(k));
+    setText('row-mcs', Number.isNaN(row[0]) ? '–' : String(row[0]));
+    setText('row-count', Number.isNaN(row[1]) ? '–' : String(row[1]));
+    setText('row-m', Number.isNaN(row[2]) ? '–' : row[2].toFixed(4));
+  }
+
+  // A parameter as its field shows it: the keys' single-precision steps leave digits
+  // far below any a person types (2.269 + 0.005 is 2.27399999988...).
+  function shownValue(value) {
+    return String(Number(value.toPrecision(10)));
+  }
+
+  function setText(id, text) {
+    const e = element(id);
+    if (e.textContent !== text) e.textContent = text;
+  }
+
+  // A field's text to the program, read there as ferokin.inp's header reads it; a text it
+  // refuses leaves its message under the program's.
+  function setParameter(p, text) {
+    if (!program || program.ended) return;
+    const m = program.module;
+    const address = allocateString(m, text);
+    program.collected = [];
+    const taken = m._ferokinSetParameter(p.which, address);
+    const lines = program.collected;
+    program.collected = null;
+    m._free(address);
+    if (taken < 0) return; // the program reads no such key now
+    record.parameterMessage = taken ? null : lines.join('\n');
+    if (taken) p.field.removeAttribute('aria-invalid');
+    else p.field.setAttribute('aria-invalid', 'true');
+    refreshMessages();
+  }
+
+  // A field's text goes to the program when it is committed (Enter, or leaving the
+  // field), a slider's at every step.
+  for (const p of parameters) {
+    p.shown = null;
+    p.editing = false;
+    p.field.addEventListener('input', () => { p.editing = true; });
+    p.field.addEventListener('change', () => {
+      p.editing = false;
+      setParameter(p, p.field.value);
+    });
+    p.slider.addEventListener('input', () => setParameter(p, p.slider.value));
+  }
+  element('critical').addEventListener('click', () => {
+    parameters[0].editing = false;
+    parameters[0].field.value = '2.269';
+    setParameter(parameters[0], '2.269');
+  });
+
+  // --- The key pad: a button sends its key down as the keyboard would ---
+
+  const repeatDelayMs = 400;
+  const repeatIntervalMs = 80;
+  let repeatTimer = 0;
+  let pressedButton = null;
+
+  function pressPadKey(button) {
+    record.keysSent.push(button.dataset.key);
+    keyDown(button.dataset.key, '', false, 0);
+  }
+
+  function stopRepeat() {
+    clearTimeout(repeatTimer);
+    clearInterval(repeatTimer);
+    repeatTimer = 0;
+    record.repeating = false;
+    if (pressedButton) pressedButton.classList.remove('pressed');
+    pressedButton = null;
+  }
+
+  keypad.addEventListener('pointerdown', (event) => {
+    const button = event.target.closest('button[data-key]');
+    if (!button || event.button !== 0) return;
+    // The screen keeps the focus, and a touch selects nothing.
+    event.preventDefault();
+    stopRepeat();
+    pressedButton = button;
+    button.classList.add('pressed');
+    button.setPointerCapture(event.pointerId);
+    pressPadKey(button);
+    if (button.dataset.repeat === undefined) return;
+    record.repeating = true;
+    repeatTimer = setTimeout(() => {
+      repeatTimer = setInterval(() => {
+        record.keysSent.push(button.dataset.key);
+        keyDown(button.dataset.key, '', true, 0);
+      }, repeatIntervalMs);
+    }, repeatDelayMs);
+  });
+  for (const type of ['pointerup', 'pointercancel', 'lostpointercapture'])
+    keypad.addEventListener(type, stopRepeat);
+  // A long touch opens no menu.
+  keypad.addEventListener('contextmenu', (event) => event.preventDefault());
+  // Enter or SPACE on a pad button that has the focus: a click without a pointer.
+  keypad.addEventListener('click', (event) => {
+    const button = event.target.closest('button[data-key]');
+    if (button && event.detail === 0) pressPadKey(button);
+  });
+
+  // --- Each run's results, from moments.csv ---
+
+  const momentsColumns = 'L,M,J,T,H,seed,chain,measurements,m,abs_m,m2,m4,e,e2';
+
+  // The rows of moments.csv as each run's results: T, H, the means of m and e with their
+  // spreads, c = N var(e) / T^2 and chi = N (<m^2> - <|m|>^2) / T.
+  function runResults(text) {
+    const lines = text.split('\n').filter((line) => line.length > 0);
+    if (lines.length === 0 || lines[0] !== momentsColumns) return [];
+    const names = momentsColumns.split(',');
+    return lines.slice(1).map((line) => {
+      const values = {};
+      line.split(',').forEach((v, k) => { values[names[k]] = Number(v); });
+      const n = values.L * values.M;
+      const varianceM = Math.abs(values.m2 - values.m * values.m);
+      const varianceE = Math.abs(values.e2 - values.e * values.e);
+      return {
+        T: values.T, H: values.H, measurements: values.measurements,
+        m: values.m, sigmaM: Math.sqrt(varianceM), e: values.e, sigmaE: Math.sqrt(varianceE),
+        c: n * varianceE / (values.T * values.T),
+        chi: n * (values.m2 - values.abs_m * values.abs_m) / values.T,
+      };
+    });
+  }
+
+  function showResults(text) {
+    const shown = (x, digits = 5) => (Number.isFinite(x) ? String(Number(x.toPrecision(digits))) : '–');
+    const rows = runResults(text).reverse().map((r) => {
+      const row = document.createElement('tr');
+      for (const [name, value] of Object.entries(r)) row.dataset[name] = String(value);
+      const cells = [shown(r.T), shown(r.H), `${shown(r.m)} ± ${shown(r.sigmaM, 3)}`,
+                     `${shown(r.e)} ± ${shown(r.sigmaE, 3)}`, shown(r.c, 4), shown(r.chi, 4)];
+      row.append(...cells.map((t) => Object.assign(document.createElement('td'), { textContent: t })));
+      row.title = `${r.measurements} measurements`;
+      return row;
+    });
+    element('results').tBodies[0].replaceChildren(...rows);
   }
 
   // --- trace.out, read as the program writes it ---
@@ -157,8 +503,10 @@
     } catch (e) {
       return; // not yet created
     }
+    if (text === run.momentsText) return;
     run.momentsText = text;
     if (run !== program) return;
+    showResults(text);
     element('download-moments').disabled = text.split('\n').filter((line) => line.length > 0).length < 2;
   }
 
@@ -175,7 +523,7 @@
     const attempt = {};
     latestStart = attempt;
     setStatus('Starting…');
-    const run = { module: null, ended: false, traceText: '', momentsText: '', traceTimer: 0, input: editor.value };
+    const run = { module: null, ended: false, traceText: '', momentsText: '', traceTimer: 0, input: editor.value, collected: null };
     const seed = element('seed').value;
     const messages = [];
     const module = await createFerokin({
@@ -183,6 +531,11 @@
       print: (line) => console.log(line),
       printErr: (line) => {
         console.warn(line);
+        // A field's value refused: its message is the field's, not the program's.
+        if (run.collected) {
+          run.collected.push(line);
+          return;
+        }
         messages.push(line);
         if (run !== program) return;
         record.messages = messages.slice();
@@ -206,7 +559,12 @@
     record.startedMs = record.endedMs = null;
     record.moments = null;
     record.messages = [];
+    record.parameterMessage = null;
     showMessages([]);
+    showState('starting');
+    for (const p of parameters) p.shown = null;
+    for (const id of ['row-mcs', 'row-count', 'row-m']) setText(id, '–');
+    element('results').tBodies[0].replaceChildren();
     element('ended').hidden = true;
     element('report').disabled = true;
     element('report-box').hidden = true;
@@ -220,7 +578,7 @@
     element('stop').disabled = false;
     element('save-screen').disabled = false;
     run.traceTimer = setInterval(() => { readTrace(run); readMoments(run); }, 250);
-    setStatus('Running. Click the screen to give it the keys.');
+    setStatus('Running. Click the screen to give it the keys, or use the key pad.');
     screen.focus();
     record.startedMs = performance.now();
     module.callMain([]);
@@ -312,6 +670,7 @@
   // --- At load: the demo, started ---
 
   fitScreen();
+  showState('starting');
   loadExample('demo.inp')
     .then(start)
     .catch((e) => { setStatus('Not started.'); showMessages([String(e)]); });
