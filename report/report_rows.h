@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/moments_record.h"
 #include "formats/trace_record.h"
 #include "report/block_statistics.h"
 #include "report/exact_ising.h"
-#include "formats/moments_record.h"
 
 namespace ferokin::report {
 

@@ -12,35 +12,15 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const { useChromium } = require('./chromium');
 
 const url = process.env.FEROKIN_WEB_URL;
 const checkedUrl = process.env.FEROKIN_WEB_CHECKED_URL;
 const reference = process.env.FEROKIN_WEB_REFERENCE;
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const width = 640;
 const height = 480;
 
-let browser;
-let browserError;
-
-test.before(async () => {
-  assert.ok(url, 'FEROKIN_WEB_URL is not set: run the tests through scripts/web-test.sh');
-  assert.ok(checkedUrl, 'FEROKIN_WEB_CHECKED_URL is not set');
-  assert.ok(reference, 'FEROKIN_WEB_REFERENCE is not set');
-  try {
-    browser = await puppeteer.launch({
-      executablePath: chromium,
-      headless: true,
-      args: ['--no-sandbox', '--disable-dev-shm-usage'],
-    });
-  } catch (e) {
-    browserError = new Error(`Chromium (${chromium}) did not start: ${e.message}`);
-  }
-});
-test.after(async () => {
-  if (browser) await browser.close();
-});
+const chromiumPages = useChromium(['FEROKIN_WEB_URL', 'FEROKIN_WEB_CHECKED_URL', 'FEROKIN_WEB_REFERENCE']);
 
 // --- Devices ---
 
@@ -51,8 +31,7 @@ const desktop = { width: 1280, height: 800, deviceScaleFactor: 1 };
 
 // The page in `viewport`, a phone's with its user agent, in the menu.
 async function openPage(viewport, address = url) {
-  if (!browser) throw browserError;
-  const page = await browser.newPage();
+  const page = await chromiumPages.newPage();
   if (viewport.isMobile) await page.emulate({ viewport, userAgent: phoneAgent });
   else await page.setViewport(viewport);
   const errors = [];

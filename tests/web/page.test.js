@@ -14,42 +14,20 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const puppeteer = require('puppeteer-core');
+const { useChromium } = require('./chromium');
 
 const url = process.env.FEROKIN_WEB_URL;
 const checkedUrl = process.env.FEROKIN_WEB_CHECKED_URL;
 const reference = process.env.FEROKIN_WEB_REFERENCE;
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const width = 640;
 const height = 480;
 
-let browser;
-let browserError;
-
-test.before(async () => {
-  assert.ok(url, 'FEROKIN_WEB_URL is not set: run the tests through scripts/web-test.sh');
-  assert.ok(checkedUrl, 'FEROKIN_WEB_CHECKED_URL is not set');
-  assert.ok(reference, 'FEROKIN_WEB_REFERENCE is not set');
-  try {
-    browser = await puppeteer.launch({
-      executablePath: chromium,
-      headless: true,
-      // Root in a container has no user namespaces for Chromium's sandbox.
-      args: ['--no-sandbox', '--disable-dev-shm-usage'],
-    });
-  } catch (e) {
-    browserError = new Error(`Chromium (${chromium}) did not start: ${e.message}`);
-  }
-});
-test.after(async () => {
-  if (browser) await browser.close();
-});
+const chromiumPages = useChromium(['FEROKIN_WEB_URL', 'FEROKIN_WEB_CHECKED_URL', 'FEROKIN_WEB_REFERENCE']);
 
 // --- The page and its screen ---
 
 async function openPage(address = url) {
-  if (!browser) throw browserError;
-  const page = await browser.newPage();
+  const page = await chromiumPages.newPage();
   await page.setViewport({ width: 1400, height: 1000 });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));

@@ -18,36 +18,14 @@ const fs = require('fs');
 const path = require('path');
 const { promisify } = require('util');
 const execFile = promisify(require('child_process').execFile);
-const puppeteer = require('puppeteer-core');
+const { useChromium } = require('./chromium');
 
 const url = process.env.FEROKIN_WEB_URL;
 const reference = process.env.FEROKIN_WEB_REFERENCE;
 const program = process.env.FEROKIN_NATIVE_PROGRAM;
 const top = process.env.FEROKIN_TOP;
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 
-let browser;
-let browserError;
-
-test.before(async () => {
-  assert.ok(url, 'FEROKIN_WEB_URL is not set: run the tests through scripts/web-test.sh');
-  assert.ok(reference, 'FEROKIN_WEB_REFERENCE is not set');
-  assert.ok(program, 'FEROKIN_NATIVE_PROGRAM is not set');
-  assert.ok(top, 'FEROKIN_TOP is not set');
-  try {
-    browser = await puppeteer.launch({
-      executablePath: chromium,
-      headless: true,
-      // Root in a container has no user namespaces for Chromium's sandbox.
-      args: ['--no-sandbox', '--disable-dev-shm-usage'],
-    });
-  } catch (e) {
-    browserError = new Error(`Chromium (${chromium}) did not start: ${e.message}`);
-  }
-});
-test.after(async () => {
-  if (browser) await browser.close();
-});
+const chromiumPages = useChromium(['FEROKIN_WEB_URL', 'FEROKIN_WEB_REFERENCE', 'FEROKIN_NATIVE_PROGRAM', 'FEROKIN_TOP']);
 
 const example = (file) => fs.readFileSync(path.join(top, file), 'utf8');
 
@@ -100,8 +78,7 @@ async function desktopFiles(name, input, seed) {
 }
 
 async function openPage() {
-  if (!browser) throw browserError;
-  const page = await browser.newPage();
+  const page = await chromiumPages.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.errors = errors;
