@@ -13,11 +13,11 @@
 
 namespace ferokin::scan {
 
-// The fitted constants, with a = b c^z so that at Tc tau = b Lmin^z: tau(|m|) =
-// 0.150 Lmin^2.17 (61 MCS on 16 x 16, 277 on 32 x 32, 3285 on 100 x 100; measured with
-// ferokin: about 55, 250-330, and at least 1100-3000 from T = 2.26 to 2.30) and tau(e) =
-// 0.155 Lmin^1.9 (30, 112, 977; measured: about 30, 100-110, 450-950). At T = 2.30 on
-// 100 x 100 (xi = 42) the model gives tau(|m|) = 1030, against the 1100 measured there.
+// The fitted constants, with a = b c^z so that at Tc tau = tau0 + b Lmin^z: tau(|m|) =
+// 3 + 0.150 Lmin^2.17 (64 MCS on 16 x 16, 280 on 32 x 32, 3288 on 100 x 100; measured
+// with ferokin: about 55, 250-330, and at least 1100-3000 from T = 2.26 to 2.30) and
+// tau(e) = 3 + 0.155 Lmin^1.9 (33, 115, 981; measured: about 30, 100-110, 450-950). On
+// 100 x 100 the model gives tau(|m|) = 2370 at T = 2.26 and 1120 at 2.30 (xi = 42).
 struct AutocorrelationModel {
     double cap = 1.5;                 // c: at Tc the lattice acts as a length Lmin / c
     double floorMcs = 3.0;            // tau0: the times far from Tc
