@@ -21,20 +21,30 @@ double correlationLength(double temperature, int coupling) {
     return 1.0 / inverse;
 }
 
+namespace {
+
+double expectedTime(const QuantityModel& quantity, double temperature, int side, int coupling) {
+    const AutocorrelationModel& model = autocorrelationModel;
+    const double tc = criticalTemperature(coupling);
+    const double atTc = quantity.atTc * std::pow(side, quantity.latticeZ);
+    const double xi = correlationLength(temperature, coupling);
+    double capped = atTc;
+    if (!std::isinf(xi)) {
+        const double infinite = (temperature > tc ? quantity.aboveTc : quantity.belowTc) *
+                                std::pow(xi, quantity.xiPower);
+        capped = std::pow(std::pow(infinite, -4.0) + std::pow(atTc, -4.0), -0.25);
+    }
+    const double window = std::fabs(temperature - tc) / tc * side / model.criticalWindow;
+    return model.floorMcs + std::max(capped, atTc / (1.0 + std::pow(window, 4.0)));
+}
+
+} // namespace
+
 AutocorrelationTimes expectedAutocorrelationTimes(double temperature, LatticeSize size,
                                                   int coupling) {
-    const AutocorrelationModel& model = autocorrelationModel;
-    const double lattice = std::min(size.width, size.height) / model.cap;
-    const double xi = correlationLength(temperature, coupling);
-    // The fourth powers make the cap sharp: a correlation length half the lattice's is
-    // shortened by 1.5 %, one as long by 16 %.
-    const double length =
-        std::isinf(xi) ? lattice : std::pow(std::pow(xi, -4.0) + std::pow(lattice, -4.0), -0.25);
-    const auto time = [&](double atTc, double z) {
-        return model.floorMcs + atTc * std::pow(model.cap, z) * std::pow(length, z);
-    };
-    return {time(model.magnetizationAtTc, model.magnetizationZ),
-            time(model.energyAtTc, model.energyZ)};
+    const int side = std::min(size.width, size.height);
+    return {expectedTime(autocorrelationModel.absMagnetization, temperature, side, coupling),
+            expectedTime(autocorrelationModel.energy, temperature, side, coupling)};
 }
 
 } // namespace ferokin::scan

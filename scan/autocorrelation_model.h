@@ -1,30 +1,44 @@
 #pragma once
 // What the planner expects of ferokin's heat-bath dynamics: the integrated
 // autocorrelation times of |m| and of e at a temperature, on a lattice of a size, in
-// MCS. A model with a few constants, fitted to times measured with ferokin itself:
+// MCS. A model with a few constants for each, fitted to times measured with the
+// engine (bench/autocorrelation_times.cpp):
 //
-//   tau = tau0 + a * l^z,   l = (xi^-4 + (Lmin / c)^-4)^(-1/4)
+//   tau = tau0 + max(smoothmin(a xi^y, b Lmin^z), b Lmin^z / (1 + (|t| Lmin / x0)^4))
 //
-// xi is the infinite lattice's exact correlation length at the temperature (Onsager's,
-// half as long below Tc as above at the same distance), capped smoothly by the shorter
-// side: at Tc, l = Lmin / c and tau grows like Lmin^z, the critical slowing down of
-// local updates; far from Tc, l = xi is a site or two and tau is tau0, a few MCS.
+// a xi^y is the time of the infinite lattice, from its exact correlation length xi
+// (Onsager's; below Tc half as long as above at the dual temperature), with an
+// amplitude a of its own on either side of Tc; b Lmin^z is the time of the lattice at
+// Tc, where the shorter side Lmin takes the place of xi; the smooth minimum,
+// (A^-4 + B^-4)^(-1/4), caps the one by the other. The second term keeps the time at
+// its value at Tc over the lattice's critical window, |t| = |T - Tc| / Tc below
+// x0 / Lmin, where the slow modes of a torus (the sign of the order, two domain walls
+// across it) are as slow as at Tc itself: on 100 x 100 at T = 2.24, a correlation
+// length of only 22 sites, tau(|m|) was measured at 1000 to 2400 MCS by seed.
 #include "scan/scan_parameters.h"
 
 namespace ferokin::scan {
 
-// The fitted constants, with a = b c^z so that at Tc tau = tau0 + b Lmin^z: tau(|m|) =
-// 3 + 0.150 Lmin^2.17 (64 MCS on 16 x 16, 280 on 32 x 32, 3288 on 100 x 100; measured
-// with ferokin: about 55, 250-330, and at least 1100-3000 from T = 2.26 to 2.30) and
-// tau(e) = 3 + 0.155 Lmin^1.9 (33, 115, 981; measured: about 30, 100-110, 450-950). On
-// 100 x 100 the model gives tau(|m|) = 2370 at T = 2.26 and 1120 at 2.30 (xi = 42).
+struct QuantityModel {
+    double aboveTc;  // a above Tc
+    double belowTc;  // a below Tc
+    double xiPower;  // y
+    double atTc;     // b
+    double latticeZ; // z, the dynamic exponent at Tc
+};
+
+// Fitted to the times the engine shows (from its runs of 0.5 to 2 million MCS, to
+// within about a tenth away from Tc and a third near it):
+//   |m|: 2.0 xi^2 above Tc (xi = 1.4 to 26: T = 3.5 to 2.32), 2.3 xi^2 below (xi = 1.2
+//        to 9: T = 1.8 to 2.2), and 0.150 L^2.17 at Tc (61, 277, 1246, 3285 MCS on 16,
+//        32, 64, 100; measured 58, 241, 1059 and 2000 to 3700);
+//   e:   1.0 xi^1.4 above Tc, 1.55 xi^1.4 below, 0.19 L^1.8 at Tc (28, 97, 339, 756;
+//        measured 28, 95, 344, 738).
 struct AutocorrelationModel {
-    double cap = 1.5;                 // c: at Tc the lattice acts as a length Lmin / c
-    double floorMcs = 3.0;            // tau0: the times far from Tc
-    double magnetizationZ = 2.17;     // z of |m|, the dynamic exponent of local updates
-    double magnetizationAtTc = 0.150; // b of |m|
-    double energyZ = 1.9;             // z of e, an effective exponent over L = 16..100
-    double energyAtTc = 0.155;        // b of e
+    QuantityModel absMagnetization{2.0, 2.3, 2.0, 0.150, 2.17};
+    QuantityModel energy{1.0, 1.55, 1.4, 0.19, 1.8};
+    double criticalWindow = 1.5; // x0
+    double floorMcs = 1.0;       // tau0
 };
 
 inline constexpr AutocorrelationModel autocorrelationModel{};

@@ -57,7 +57,7 @@ SizePlan planSize(const ScanParameters& parameters, LatticeSize size,
     const TemperatureRuns critical = runsAt(tc, size, parameters.coupling);
     const double criticalExcess =
         critical.expected.absMagnetization - autocorrelationModel.floorMcs;
-    const int longestChain = critical.equilibrationMcs + 2 * critical.blockMcs;
+    const int longestChain = critical.equilibrationMcs + blocksPerChainAtTc * critical.blockMcs;
     for (const double temperature : temperatures) {
         const TemperatureRuns runs = runsAt(temperature, size, parameters.coupling);
         const double share =

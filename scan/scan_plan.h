@@ -10,8 +10,8 @@
 //   equilibration   at least 20 tau(|m|) and 200 MCS, in every chain
 //   blocks          12 at a temperature where tau(|m|) is 5 % of its value at Tc or
 //                   more ("near Tc"), 16 elsewhere, where blocks are cheap
-//   chains          near Tc 8 tau/tau(Tc) of them, rounded (at least 1), and more until
-//                   no chain is longer than a chain at Tc (its equilibration and two
+//   chains          near Tc 4 tau/tau(Tc) of them, rounded (at least 1), and more until
+//                   no chain is longer than a chain at Tc (its equilibration and three
 //                   blocks); the blocks shared out as evenly as possible; elsewhere one
 //
 // Several chains near Tc, each from its own start, let the blocks sample the slow
@@ -36,7 +36,8 @@ inline constexpr int minimumEquilibrationMcs = 200;
 inline constexpr int blocksNearTc = 12;
 inline constexpr int blocksElsewhere = 16;
 inline constexpr double nearTcShare = 0.05;
-inline constexpr double chainsAtTc = 8.0;
+inline constexpr double chainsAtTc = 4.0;
+inline constexpr int blocksPerChainAtTc = 3;
 inline constexpr int measurementsPerMcs = 1;
 // A record's averages take at most historyCapacity measurements: a longer block would
 // be measured in its beginning only.

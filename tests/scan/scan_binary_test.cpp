@@ -72,7 +72,8 @@ class ScanRun : public ::testing::Test {
     std::string path(const std::string& name) const { return dir.file(name); }
 };
 
-// The tiny scan the tests run: 8 x 8 at three temperatures, Tc among them, 15 chains.
+// The tiny scan the tests run: 8 x 8 at three temperatures, Tc among them, a dozen
+// chains.
 const std::vector<std::string> tiny = {"--size", "8",        "--from", "2",      "--to",
                                        "2.6",    "--points", "3",      "--seed", "41"};
 
@@ -174,7 +175,10 @@ TEST_F(ScanRun, RunAgainItRunsOnlyTheChainsCutShort) {
         if (c.cutTrace) writeFile(cut + "/trace.out", cutRecord(readFile(cut + "/trace.out")));
         const Ran again = scan(with(tiny, {path("scan")}));
         ASSERT_EQ(again.status, 0) << again.err;
-        EXPECT_NE(again.out.find("14 of 15 chains finished before and are kept"), std::string::npos)
+        const std::size_t count = plan.chains.size();
+        EXPECT_NE(again.out.find(std::to_string(count - 1) + " of " + std::to_string(count) +
+                                 " chains finished before and are kept"),
+                  std::string::npos)
             << again.out;
         for (const ChainPlan& chain : plan.chains)
             EXPECT_EQ(fs::exists(chains + chain.name + "/kept"), chains + chain.name != cut)
@@ -236,11 +240,14 @@ TEST_F(ScanRun, JobsRunByGnuParallelMergeAsTheBuiltInRun) {
     int lines = 0;
     for (std::string line; std::getline(jobs, line);)
         ++lines;
-    EXPECT_EQ(lines, 15);
+    const std::string count = std::to_string(tinyPlan().chains.size());
+    EXPECT_EQ(std::to_string(lines), count);
 
     const Ran early = scan({"--merge", path("planned")});
     EXPECT_EQ(early.status, 1);
-    EXPECT_NE(early.err.find("15 of 15 chains have not finished"), std::string::npos) << early.err;
+    EXPECT_NE(early.err.find(count + " of " + count + " chains have not finished"),
+              std::string::npos)
+        << early.err;
 
     const std::string run = "cd / && parallel --will-cite -j 4 < '" + path("planned/jobs.txt") +
                             "' >'" + path("parallel.txt") + "' 2>&1";
@@ -269,7 +276,9 @@ TEST_F(ScanRun, OtherParametersInAPlannedDirectoryAreRefused) {
     EXPECT_EQ(readFile(path("scan/plan.txt")), plan);
     const Ran again = scan({"--jobs=2", path("scan")});
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_NE(again.out.find("15 of 15 chains finished before"), std::string::npos) << again.out;
+    const std::string count = std::to_string(tinyPlan().chains.size());
+    EXPECT_NE(again.out.find(count + " of " + count + " chains finished before"), std::string::npos)
+        << again.out;
     EXPECT_EQ(again.out.find("chains to run"), std::string::npos) << again.out;
     EXPECT_EQ(readFile(path("scan/trace.out")), trace);
 }
