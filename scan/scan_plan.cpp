@@ -24,9 +24,11 @@ int roundUpMcs(double mcs) {
 TemperatureRuns runsAt(double temperature, LatticeSize size, int coupling) {
     TemperatureRuns runs;
     runs.expected = expectedAutocorrelationTimes(temperature, size, coupling);
+    const double sites = static_cast<double>(size.width) * size.height;
     const double block =
         std::max({blockTauMagnetization * runs.expected.absMagnetization,
-                  blockTauEnergy * runs.expected.energy, static_cast<double>(minimumBlockMcs)});
+                  blockTauEnergy * runs.expected.energy, static_cast<double>(minimumBlockMcs),
+                  minimumBlockAttempts / sites});
     runs.blockMcs = std::min(roundUpMcs(block), maximumBlockMcs);
     runs.equilibrationMcs = roundUpMcs(std::max(equilibrationTau * runs.expected.absMagnetization,
                                                 static_cast<double>(minimumEquilibrationMcs)));

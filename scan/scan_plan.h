@@ -5,8 +5,9 @@
 // ferokin batch file: its header's run equilibrates (its record is dropped when the
 // chains are merged), each batch line after it is one block at the same temperature.
 //
-//   block           at least 15 tau(|m|) and 36 tau(e), and 100 MCS; at most 50000 MCS,
-//                   as many measurements as a record's averages take
+//   block           at least 15 tau(|m|) and 36 tau(e), 100 MCS and a million update
+//                   attempts; at most 50000 MCS, as many measurements as a record's
+//                   averages take
 //   equilibration   at least 20 tau(|m|) and 200 MCS, in every chain
 //   blocks          12 at a temperature where tau(|m|) is 5 % of its value at Tc or
 //                   more ("near Tc"), 16 elsewhere, where blocks are cheap
@@ -32,6 +33,10 @@ inline constexpr double blockTauMagnetization = 15.0;
 inline constexpr double blockTauEnergy = 36.0;
 inline constexpr double equilibrationTau = 20.0;
 inline constexpr int minimumBlockMcs = 100;
+// On a small lattice a block of a few hundred MCS averages too few spins for its
+// variance (the specific heat) to come out nearly normal, and its error bar is then
+// too short: a block makes at least a million update attempts (3910 MCS on 16 x 16).
+inline constexpr double minimumBlockAttempts = 1e6;
 inline constexpr int minimumEquilibrationMcs = 200;
 inline constexpr int blocksNearTc = 12;
 inline constexpr int blocksElsewhere = 16;

@@ -216,19 +216,23 @@ TEST(ScanPlan, MoreChainsNearTc) {
 }
 
 // The jobs can share the work: no chain is longer than one at Tc (its equilibration
-// and three blocks), however many blocks a temperature near it has. (Below 16 x 16 the
-// shortest blocks and equilibrations far from Tc are longer than those at Tc.)
+// and three blocks), however many blocks a temperature near it has; far from Tc, where
+// a chain of 16 of the shortest blocks (a million attempts each) may be longer than
+// that on a small lattice, no longer than such a chain.
 TEST(ScanPlan, NoChainIsLongerThanAChainAtTc) {
-    const std::vector<LatticeSize> fromSixteen(sizes.begin() + 1, sizes.end());
-    for (const SizePlan& size : planned(withSizes(fromSixteen)).sizes) {
+    for (const SizePlan& size : planned(withSizes(sizes)).sizes) {
         SCOPED_TRACE(formatLatticeSize(size.size));
-        std::int64_t atTc = 0, longest = 0;
-        for (const ChainPlan& chain : size.chains) {
-            const std::int64_t attempts = chainAttempts(chain, size.size);
-            longest = std::max(longest, attempts);
-            if (chain.temperature == 2.2692) atTc = std::max(atTc, attempts);
+        std::int64_t atTc = 0;
+        for (const ChainPlan& chain : size.chains)
+            if (chain.temperature == 2.2692) atTc = std::max(atTc, chainAttempts(chain, size.size));
+        const std::int64_t sites = static_cast<std::int64_t>(size.size.width) * size.size.height;
+        const std::int64_t shortest = 200 * sites + 16 * (1000000 + 10 * sites);
+        for (const ChainPlan& chain : size.chains)
+            EXPECT_LE(chainAttempts(chain, size.size), std::max(atTc, shortest)) << chain.name;
+        if (size.size.width >= 32 && size.size.height >= 32) {
+            for (const ChainPlan& chain : size.chains)
+                EXPECT_LE(chainAttempts(chain, size.size), atTc) << chain.name;
         }
-        EXPECT_EQ(longest, atTc);
     }
 }
 
