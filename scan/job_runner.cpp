@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -86,9 +87,15 @@ int shellStatus(int status) {
 
 } // namespace
 
-JobsOutcome runJobs(std::span<const Job> jobs, int atOnce, const std::function<void()>& tick) {
+JobsOutcome runJobs(std::span<const Job> jobs, int atOnce,
+                    const std::function<void(std::span<const JobClock>)>& tick) {
     JobsOutcome outcome;
     outcome.statuses.assign(jobs.size(), -1);
+    std::vector<JobClock> clocks(jobs.size());
+    const auto begin = std::chrono::steady_clock::now();
+    const auto seconds = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    };
     const BlockedSignals blocked;
     std::map<pid_t, std::size_t> running;
     std::size_t next = 0;
@@ -96,7 +103,10 @@ JobsOutcome runJobs(std::span<const Job> jobs, int atOnce, const std::function<v
         while (outcome.stoppedBy == 0 && outcome.problem.empty() &&
                static_cast<int>(running.size()) < atOnce && next < jobs.size()) {
             const pid_t pid = startJob(jobs[next], outcome.problem);
-            if (pid > 0) running[pid] = next;
+            if (pid > 0) {
+                running[pid] = next;
+                clocks[next].started = seconds();
+            }
             ++next;
         }
         if (running.empty()) break;
@@ -115,11 +125,12 @@ JobsOutcome runJobs(std::span<const Job> jobs, int atOnce, const std::function<v
             if (found == running.end()) continue;
             const Job& job = jobs[found->second];
             outcome.statuses[found->second] = shellStatus(status);
+            clocks[found->second].ended = seconds();
             if (!job.statusFile.empty())
                 std::ofstream(job.statusFile) << shellStatus(status) << "\n";
             running.erase(found);
         }
-        if (tick) tick();
+        if (tick) tick(clocks);
     }
     return outcome;
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <queue>
+#include <vector>
 
 namespace ferokin::scan {
 namespace {
@@ -14,18 +17,48 @@ std::string records(const Progress& progress) {
 
 std::string left(const Progress& progress, bool ended, bool about) {
     if (ended) return "in " + formatDuration(progress.seconds);
-    const std::optional<double> seconds = secondsLeft(progress);
-    if (!seconds) return "time left unknown yet";
-    return (about ? "about " : "") + formatDuration(*seconds) + " left";
+    if (!progress.secondsLeft) return "time left unknown yet";
+    return (about ? "about " : "") + formatDuration(*progress.secondsLeft) + " left";
 }
 
 } // namespace
 
-std::optional<double> secondsLeft(const Progress& progress) {
-    // Half a second of work is too little to tell the rate from the start-up.
-    if (progress.attemptsDone <= 0 || progress.seconds < 0.5) return std::nullopt;
-    return progress.seconds * static_cast<double>(progress.attemptsLeft) /
-           static_cast<double>(progress.attemptsDone);
+std::optional<double> estimateSecondsLeft(std::span<const ChainRun> chains, int atOnce,
+                                          double now) {
+    double attempts = 0.0, busy = 0.0;
+    for (const ChainRun& chain : chains) {
+        if (chain.started && chain.ended) {
+            attempts += static_cast<double>(chain.attempts);
+            busy += *chain.ended - *chain.started;
+        }
+    }
+    if (!(attempts > 0.0) || !(busy > 0.0)) return std::nullopt;
+    const double rate = attempts / busy;
+    // The moments at which the jobs become free, the earliest first.
+    std::priority_queue<double, std::vector<double>, std::greater<double>> free;
+    int running = 0;
+    for (const ChainRun& chain : chains) {
+        if (!chain.started || chain.ended) continue;
+        const double remaining =
+            static_cast<double>(chain.attempts) / rate - (now - *chain.started);
+        // A chain slower than the rate so far is taken to be nearly done.
+        free.push(now + std::max(remaining, 0.0));
+        ++running;
+    }
+    for (int k = running; k < atOnce; ++k)
+        free.push(now);
+    double end = now;
+    for (const ChainRun& chain : chains) {
+        if (chain.started) continue;
+        const double start = free.top();
+        free.pop();
+        free.push(start + static_cast<double>(chain.attempts) / rate);
+    }
+    while (!free.empty()) {
+        end = std::max(end, free.top());
+        free.pop();
+    }
+    return end - now;
 }
 
 std::string formatDuration(double seconds) {

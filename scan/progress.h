@@ -1,25 +1,34 @@
 #pragma once
 // How far a scan is, counted in the records the chains have written (each chain's
-// trace.out grows by one fixed-width line a run), and how long it has left, from the
-// update attempts done so far in this execution.
+// trace.out grows by one fixed-width line a run), and how long it has left.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace ferokin::scan {
 
 struct Progress {
-    int records = 0;               // written, by every chain of the scan
-    int totalRecords = 0;          // planned
-    int chains = 0;                // finished
-    int totalChains = 0;           // planned
-    std::int64_t attemptsDone = 0; // the attempts of the records written in this execution
-    std::int64_t attemptsLeft = 0; // the attempts of the records still to write
-    double seconds = 0.0;          // since this execution started the chains
+    int records = 0;                   // written, by every chain of the scan
+    int totalRecords = 0;              // planned
+    int chains = 0;                    // finished
+    int totalChains = 0;               // planned
+    double seconds = 0.0;              // since this execution started the chains
+    std::optional<double> secondsLeft; // estimated; nothing before a chain has ended
 };
 
-// The seconds left at the rate so far; nothing before a rate is known.
-std::optional<double> secondsLeft(const Progress& progress);
+// One chain of this execution as the jobs run it: its work and its clock.
+struct ChainRun {
+    std::int64_t attempts = 0;     // planned
+    std::optional<double> started; // seconds after the first start
+    std::optional<double> ended;
+};
+
+// The seconds left after `now`: each job's rate taken from the chains that have ended
+// (attempts over their time), the running chains done in proportion to their time so
+// far, and those still waiting given, in their order, to the first of the `atOnce`
+// jobs to be free. Nothing while no chain has ended.
+std::optional<double> estimateSecondsLeft(std::span<const ChainRun> chains, int atOnce, double now);
 
 // "1:05", "12:00:31".
 std::string formatDuration(double seconds);

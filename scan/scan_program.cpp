@@ -130,22 +130,17 @@ int writtenRecords(const ChainPlace& place) {
                                                    chainRecords(*place.chain)));
 }
 
-bool hasStatus(const ChainPlace& place) {
-    return ::access((place.directory + "/" + statusFileName).c_str(), F_OK) == 0;
-}
-
 // The progress shown while the chains run: a bar redrawn in place on a terminal, a
 // line now and then otherwise.
 class ProgressDisplay {
   public:
     ProgressDisplay(std::FILE* err, const std::vector<ChainPlace>& places,
-                    const std::vector<const ChainPlace*>& toRun)
-        : err_(err), places_(places), toRun_(toRun), terminal_(::isatty(::fileno(err)) == 1),
-          start_(std::chrono::steady_clock::now()) {}
+                    const std::vector<const ChainPlace*>& order, int atOnce)
+        : err_(err), places_(places), order_(order), atOnce_(atOnce),
+          terminal_(::isatty(::fileno(err)) == 1) {}
 
-    void update(bool last) {
-        const Progress progress = measure();
-        const double now = progress.seconds;
+    void update(std::span<const JobClock> clocks, bool last) {
+        const Progress progress = measure(clocks);
         if (terminal_) {
             std::fprintf(err_, "\r%s\033[K%s", formatProgressBar(progress, 30, last).c_str(),
                          last ? "\n" : "");
@@ -154,6 +149,7 @@ class ProgressDisplay {
         }
         // A line when a chain has finished, but not more than one every two seconds,
         // and one every half minute whatever happens.
+        const double now = progress.seconds;
         const bool due =
             (progress.chains != shownChains_ && now - shownAt_ >= 2.0) || now - shownAt_ >= 30.0;
         if (!last && !due) return;
@@ -164,32 +160,42 @@ class ProgressDisplay {
     }
 
   private:
-    Progress measure() const {
+    Progress measure(std::span<const JobClock> clocks) const {
         Progress progress;
         progress.totalChains = static_cast<int>(places_.size());
         for (const ChainPlace& place : places_)
             progress.totalRecords += chainRecords(*place.chain);
-        progress.chains = progress.totalChains - static_cast<int>(toRun_.size());
+        progress.chains = progress.totalChains - static_cast<int>(order_.size());
         progress.records = progress.totalRecords;
-        for (const ChainPlace* place : toRun_) {
-            const int planned = chainRecords(*place->chain);
-            const int written = writtenRecords(*place);
-            progress.records -= planned - written;
-            if (written == planned && hasStatus(*place)) ++progress.chains;
-            for (int k = 0; k < planned; ++k)
-                (k < written ? progress.attemptsDone : progress.attemptsLeft) +=
-                    recordAttempts(*place->chain, place->size->size, k);
+        std::vector<ChainRun> runs;
+        double now = 0.0;
+        for (std::size_t k = 0; k < order_.size(); ++k) {
+            const ChainPlace& place = *order_[k];
+            const int planned = chainRecords(*place.chain);
+            progress.records -= planned - writtenRecords(place);
+            const JobClock clock = k < clocks.size() ? clocks[k] : JobClock{};
+            if (clock.ended) ++progress.chains;
+            runs.push_back(
+                {chainAttempts(*place.chain, place.size->size), clock.started, clock.ended});
+            for (const auto& moment : {clock.started, clock.ended})
+                if (moment) now = std::max(now, *moment);
         }
-        progress.seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        // The clocks' latest moment is at most a fifth of a second old.
+        progress.seconds = std::max(now, secondsSince());
+        progress.secondsLeft = estimateSecondsLeft(runs, atOnce_, progress.seconds);
         return progress;
+    }
+
+    double secondsSince() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     }
 
     std::FILE* err_;
     const std::vector<ChainPlace>& places_;
-    const std::vector<const ChainPlace*>& toRun_;
+    const std::vector<const ChainPlace*>& order_;
+    int atOnce_;
     bool terminal_;
-    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     int shownChains_ = -1;
     double shownAt_ = 0.0;
 };
@@ -272,9 +278,13 @@ int runChains(const std::string& root, const std::vector<ChainPlace>& places,
     std::fprintf(out, "ferokin-scan: %zu chains to run, %d at a time, with %s\n", toRun.size(),
                  std::min<int>(atOnce, static_cast<int>(toRun.size())), ferokin.c_str());
     std::fflush(out);
-    ProgressDisplay display(err, places, toRun);
-    const JobsOutcome outcome = runJobs(jobs, atOnce, [&] { display.update(false); });
-    display.update(true);
+    ProgressDisplay display(err, places, order, atOnce);
+    std::vector<JobClock> lastClocks;
+    const JobsOutcome outcome = runJobs(jobs, atOnce, [&](std::span<const JobClock> clocks) {
+        lastClocks.assign(clocks.begin(), clocks.end());
+        display.update(clocks, false);
+    });
+    display.update(lastClocks, true);
     if (!outcome.problem.empty()) return fail(err, outcome.problem);
     if (outcome.stoppedBy != 0) {
         int finished = 0;
