@@ -14,6 +14,7 @@ install(FILES ${FEROKIN_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor
 install(FILES packaging/ferokin.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES packaging/ferokin-scan.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES examples/ferokin.inp DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES examples/scan/plan.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/scan)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ferokin)

@@ -185,5 +185,18 @@ TEST(PlanFile, RefusesWhatItCannotRead) {
     }
 }
 
+// The bundled scan's plan is what ferokin-scan plans from its parameters now: run
+// again there, it would otherwise be rewritten.
+TEST(PlanFile, TheBundledPlanIsTheOneThePlannerMakes) {
+    const std::string text = readFile(FEROKIN_SOURCE_DIR "/examples/scan/plan.txt");
+    ScanParameters parameters;
+    std::string error;
+    ASSERT_TRUE(readPlanFile(text, parameters, error)) << error;
+    EXPECT_EQ(parameters.sizes, (std::vector<LatticeSize>{{100, 100}}));
+    EXPECT_EQ(formatPlanFile(parameters, plannedFor(parameters)), text)
+        << "run ferokin-scan --plan-only on a copy of examples/scan/plan.txt and keep its "
+           "plan.txt";
+}
+
 } // namespace
 } // namespace ferokin::scan
