@@ -47,7 +47,9 @@ class DirectoryLock {
   public:
     explicit DirectoryLock(const std::string& directory)
         : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+        // Only another holder refuses: a file system that locks no directories (some
+        // network ones) leaves the scan unguarded rather than impossible.
+        held_ = fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
     }
     ~DirectoryLock() {
         if (fd_ >= 0) ::close(fd_);
