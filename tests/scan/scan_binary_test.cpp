@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -192,9 +193,23 @@ TEST_F(ScanRun, RunAgainItRunsOnlyTheChainsCutShort) {
 // on), nothing is merged, and the scan run again runs what did not finish and merges
 // the files a scan never stopped merges.
 TEST_F(ScanRun, StoppedByASignalItGoesOnWhenRunAgain) {
-    // Three chains of about half a second, one at a time.
+    // Chains of about half a second on 64 x 64, one at a time, the longest first.
     const std::vector<std::string> longer = {"--size",   "64", "--from", "2.4", "--to",   "2.45",
                                              "--points", "2",  "--seed", "5",   "--jobs", "1"};
+    ScanParameters parameters;
+    parameters.sizes = {{64, 64}};
+    parameters.from = 2.4;
+    parameters.to = 2.45;
+    parameters.points = 2;
+    ScanPlan plan;
+    std::string error;
+    ASSERT_TRUE(planScan(parameters, plan, error)) << error;
+    const std::vector<ChainPlan>& chains = plan.sizes.front().chains;
+    ASSERT_GE(chains.size(), 2u);
+    const ChainPlan& first =
+        *std::max_element(chains.begin(), chains.end(), [](const ChainPlan& a, const ChainPlan& b) {
+            return chainAttempts(a, {64, 64}) < chainAttempts(b, {64, 64});
+        });
     const Ran whole = scan(with(longer, {path("whole")}));
     ASSERT_EQ(whole.status, 0) << whole.err;
     for (const int signal : {SIGINT, SIGTERM}) {
@@ -203,7 +218,7 @@ TEST_F(ScanRun, StoppedByASignalItGoesOnWhenRunAgain) {
         const pid_t pid = start(with(longer, {stopped}), dir.path());
         // Once the first chain has written its equilibration's record, it is in its
         // blocks, the longer part of it.
-        const std::string firstTrace = stopped + "/chains/001-T2.4000/trace.out";
+        const std::string firstTrace = stopped + "/chains/" + first.name + "/trace.out";
         for (int wait = 0; wait < 3000 && !fs::exists(firstTrace); ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_TRUE(fs::exists(firstTrace));
@@ -211,15 +226,22 @@ TEST_F(ScanRun, StoppedByASignalItGoesOnWhenRunAgain) {
         const Ran ran = finish(pid, dir.path());
         EXPECT_EQ(ran.status, 128 + signal) << ran.err;
         EXPECT_NE(ran.err.find(std::string("ferokin-scan: stopped by ") +
-                               (signal == SIGINT ? "SIGINT" : "SIGTERM") + ": 0 of 2 chains"),
+                               (signal == SIGINT ? "SIGINT" : "SIGTERM") + ": 0 of " +
+                               std::to_string(chains.size()) + " chains"),
                   std::string::npos)
             << ran.err;
         EXPECT_FALSE(fs::exists(stopped + "/trace.out"));
+        // The signal reached the chain: it ended before its last block's end.
         const TraceContents cut = parseTraceText(readFile(firstTrace));
         ASSERT_FALSE(cut.records.empty());
-        EXPECT_FALSE(cut.records.size() == 17 && cut.records.back().summary.mcsCount == 1110)
+        EXPECT_FALSE(static_cast<int>(cut.records.size()) == chainRecords(first) &&
+                     cut.records.back().summary.mcsCount == first.blockMcs)
             << "the first chain ran to its end";
-        EXPECT_FALSE(fs::exists(stopped + "/chains/002-T2.4500/trace.out"));
+        for (const ChainPlan& chain : chains) {
+            if (chain.name != first.name) {
+                EXPECT_FALSE(fs::exists(stopped + "/chains/" + chain.name + "/trace.out"));
+            }
+        }
 
         const Ran again = scan({stopped});
         ASSERT_EQ(again.status, 0) << again.err;
