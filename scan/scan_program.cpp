@@ -342,7 +342,13 @@ int mergeAndReport(const std::string& root, const ScanPlan& plan, const ScanPara
     job.arguments.insert(job.arguments.end(), directories.begin(), directories.end());
     const JobsOutcome outcome = runJobs(std::span(&job, 1), 1, nullptr);
     if (!outcome.problem.empty()) return fail(err, outcome.problem);
-    if (outcome.stoppedBy != 0) return 128 + outcome.stoppedBy;
+    if (outcome.stoppedBy != 0) {
+        std::fprintf(err,
+                     "ferokin-scan: stopped by %s while ferokin-report ran; the merged files "
+                     "are whole\n",
+                     signalName(outcome.stoppedBy));
+        return 128 + outcome.stoppedBy;
+    }
     if (outcome.statuses.front() != 0)
         return fail(err, "ferokin-report ended with status " +
                              std::to_string(outcome.statuses.front()) +
