@@ -130,7 +130,7 @@ TEST_F(ScanRun, OneSeedGivesTheSameFilesWhateverTheNumberOfJobs) {
     ASSERT_EQ(four.status, 0) << four.err;
     expectTheBlocksOfThePlan(path("one"), tinyPlan());
     EXPECT_EQ(mergedFiles(path("one")), mergedFiles(path("four")));
-    EXPECT_NE(one.out.find("ferokin-report: wrote report.svg"), std::string::npos) << one.out;
+    EXPECT_NE(one.out.find("ferokin-report: wrote report.csv, report.svg"), std::string::npos) << one.out;
     EXPECT_TRUE(fs::exists(path("four/report.csv")));
     const Ran other = scan(with(tiny, {"--seed=42", path("other")}));
     ASSERT_EQ(other.status, 0) << other.err;
