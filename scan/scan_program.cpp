@@ -339,6 +339,9 @@ int mergeAndReport(const std::string& root, const ScanPlan& plan, const ScanPara
                          "files are ready for it");
     Job job;
     job.arguments.push_back(report);
+    // Into the scan's directory, whatever the working directory: with several sizes the
+    // report would otherwise write where ferokin-scan was started.
+    job.arguments.push_back("--output=" + root);
     job.arguments.insert(job.arguments.end(), directories.begin(), directories.end());
     const JobsOutcome outcome = runJobs(std::span(&job, 1), 1, nullptr);
     if (!outcome.problem.empty()) return fail(err, outcome.problem);

@@ -130,7 +130,8 @@ TEST_F(ScanRun, OneSeedGivesTheSameFilesWhateverTheNumberOfJobs) {
     ASSERT_EQ(four.status, 0) << four.err;
     expectTheBlocksOfThePlan(path("one"), tinyPlan());
     EXPECT_EQ(mergedFiles(path("one")), mergedFiles(path("four")));
-    EXPECT_NE(one.out.find("ferokin-report: wrote report.csv, report.svg"), std::string::npos) << one.out;
+    EXPECT_NE(one.out.find("ferokin-report: wrote report.csv, report.svg"), std::string::npos)
+        << one.out;
     EXPECT_TRUE(fs::exists(path("four/report.csv")));
     const Ran other = scan(with(tiny, {"--seed=42", path("other")}));
     ASSERT_EQ(other.status, 0) << other.err;
@@ -322,7 +323,9 @@ TEST_F(ScanRun, SizesGiveEachItsDirectoryAndOneReport) {
     const Ran sizes = scan(with(scan3, {"--sizes", "8,6x4", path("sizes")}), bin + "/ferokin-scan");
     ASSERT_EQ(sizes.status, 0) << sizes.err;
     const std::string root = fs::canonical(path("sizes")).string();
-    EXPECT_EQ(readFile(path("report-arguments")), root + "/L8\n" + root + "/L6x4\n");
+    // The report's files go into the scan's directory, not where the scan was started.
+    EXPECT_EQ(readFile(path("report-arguments")),
+              "--output=" + root + "\n" + root + "/L8\n" + root + "/L6x4\n");
     EXPECT_FALSE(fs::exists(path("sizes/trace.out")));
     EXPECT_TRUE(fs::exists(path("sizes/L6x4/trace.out")));
     const Ran alone = scan(with(scan3, {"--size", "8", path("alone")}), bin + "/ferokin-scan");
