@@ -12,7 +12,8 @@ install=no
 [ "${1:-}" = "--install" ] && { install=yes; shift; }
 build="$(cd "${1:-$top/build}" && pwd)"
 (cd "$build" && cpack -G DEB >/dev/null 2>&1)
-package="$(ls "$build"/ferokin_*.deb | head -n 1)"
+# The newest: an older version's package may still lie in the build directory.
+package="$(ls -t "$build"/ferokin_*.deb | head -n 1)"
 work="$(mktemp -d "${TMPDIR:-/tmp}/ferokin-package.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
