@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "formats/text_lines.h"
+
 namespace ferokin {
 
 RunMoments computeRunMoments(const Model& model, std::uint64_t chain) {
@@ -232,15 +234,9 @@ bool parseRow(std::string_view line, int number, MomentsRow& row, std::string& e
 bool parseMomentsText(std::string_view text, std::vector<MomentsRow>& rows, std::string& error) {
     rows.clear();
     int number = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view line;
+    for (std::size_t start = 0; takeLine(text, start, line);) {
         ++number;
-        start = next;
         if (number == 1) {
             if (line != momentsHeaderLine) {
                 error = "moments.csv, line 1: expected the header " +

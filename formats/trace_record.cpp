@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "formats/fixed_format.h"
+#include "formats/text_lines.h"
 
 namespace ferokin {
 
@@ -110,13 +111,8 @@ bool parseTraceRecord(std::string_view line, RunSummary& summary, std::string& r
 
 TraceContents parseTraceText(std::string_view text) {
     TraceContents contents;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view line;
+    for (std::size_t start = 0; takeLine(text, start, line);) {
         const int number = ++contents.lineCount;
         RunSummary summary;
         std::string reason;
@@ -125,7 +121,6 @@ TraceContents parseTraceText(std::string_view text) {
         else
             contents.skipped.push_back("trace.out line " + std::to_string(number) + ": " + reason +
                                        "; line skipped");
-        start = next;
     }
     return contents;
 }
