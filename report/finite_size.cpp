@@ -7,18 +7,14 @@
 #include <map>
 #include <set>
 
+#include "report/number_text.h"
+
 namespace ferokin::report {
 namespace {
 
-std::string fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 std::string estimateFields(const std::optional<Estimate>& e) {
     if (!e) return ",";
-    return fixed(e->value, 6) + "," + (e->error ? fixed(*e->error, 6) : std::string());
+    return fixedText(e->value, 6) + "," + (e->error ? fixedText(*e->error, 6) : std::string());
 }
 
 // The value of the Lagrange basis polynomials through x[0..2] at `at`.
@@ -120,7 +116,7 @@ std::string withError(double value, double error) {
     const int decimals = error > 0.0 && std::isfinite(error)
                              ? std::clamp(1 - static_cast<int>(std::floor(std::log10(error))), 0, 8)
                              : 4;
-    return fixed(value, decimals) + " ± " + fixed(error, decimals);
+    return fixedText(value, decimals) + " ± " + fixedText(error, decimals);
 }
 
 std::string gammaOverNuLine(const PowerLawFit& fit, bool blockEstimate) {
@@ -227,7 +223,7 @@ FiniteSizeScaling analyseSizes(const std::vector<ReportRow>& rows,
              {std::pair{&s.heatPeak, "c"}, std::pair{&s.susceptibilityPeak, "chi"}})
             if (several && *peak && !(*peak)->fromParabola && points.size() > 1)
                 notes.push_back("L = " + std::to_string(size.width) + ": the peak of " + quantity +
-                                " is the point at T = " + fixed((*peak)->temperature, 4) +
+                                " is the point at T = " + fixedText((*peak)->temperature, 4) +
                                 ", an end of the scan; the true peak may lie beyond it");
         scaling.sizes.push_back(std::move(s));
     }
@@ -267,11 +263,12 @@ std::string fssCsvHeader() {
 std::string fssCsvRow(const SizeScaling& s) {
     std::string line = std::to_string(s.size.width) + "," + std::to_string(s.size.coupling);
     const auto peakFields = [](const std::optional<MeasuredPeak>& p) {
-        return p ? fixed(p->temperature, 6) + "," + estimateFields(p->value) : std::string(",,");
+        return p ? fixedText(p->temperature, 6) + "," + estimateFields(p->value)
+                 : std::string(",,");
     };
     line += "," + peakFields(s.heatPeak);
-    line += s.exactHeatPeak ? "," + fixed(s.exactHeatPeak->temperature, 9) + "," +
-                                  fixed(s.exactHeatPeak->value, 9)
+    line += s.exactHeatPeak ? "," + fixedText(s.exactHeatPeak->temperature, 9) + "," +
+                                  fixedText(s.exactHeatPeak->value, 9)
                             : std::string(",,");
     line += "," + peakFields(s.susceptibilityPeak);
     line += s.susceptibilityPeak
@@ -284,32 +281,33 @@ std::string fssCsvRow(const SizeScaling& s) {
 std::vector<std::string> scalingLines(const FiniteSizeScaling& scaling) {
     std::vector<std::string> lines;
     const auto estimate = [](const Estimate& e) {
-        return e.error ? withError(e.value, *e.error) : fixed(e.value, 4) + " (no error)";
+        return e.error ? withError(e.value, *e.error) : fixedText(e.value, 4) + " (no error)";
     };
     for (const SizeScaling& s : scaling.sizes) {
         std::string line = "L = " + std::to_string(s.size.width) + ":";
         if (s.heatPeak)
             line += " c_max " + estimate(s.heatPeak->value) +
-                    " at T = " + fixed(s.heatPeak->temperature, 4);
+                    " at T = " + fixedText(s.heatPeak->temperature, 4);
         if (s.exactHeatPeak)
-            line += " (exact torus " + fixed(s.exactHeatPeak->value, 4) +
-                    " at T = " + fixed(s.exactHeatPeak->temperature, 4) + ")";
+            line += " (exact torus " + fixedText(s.exactHeatPeak->value, 4) +
+                    " at T = " + fixedText(s.exactHeatPeak->temperature, 4) + ")";
         if (s.susceptibilityPeak)
             line +=
                 std::string(";") +
                 (s.susceptibilityKind == SusceptibilityKind::Block ? " chi_max (block estimate) "
                                                                    : " chi_max ") +
                 estimate(s.susceptibilityPeak->value) +
-                " at T = " + fixed(s.susceptibilityPeak->temperature, 4);
+                " at T = " + fixedText(s.susceptibilityPeak->temperature, 4);
         if (s.binderAtTc) line += "; U(Tc) " + estimate(*s.binderAtTc);
         lines.push_back(line);
     }
     const double tc = criticalTemperature(scaling.coupling == 0 ? 1 : scaling.coupling);
     for (const BinderCrossing& c : scaling.crossings)
-        lines.push_back("Binder cumulants of L = " + std::to_string(c.smaller) + " and " +
-                        std::to_string(c.larger) + " cross at T = " +
-                        (c.error ? withError(c.temperature, *c.error) : fixed(c.temperature, 4)) +
-                        " (Tc = " + fixed(tc, 4) + ")");
+        lines.push_back(
+            "Binder cumulants of L = " + std::to_string(c.smaller) + " and " +
+            std::to_string(c.larger) + " cross at T = " +
+            (c.error ? withError(c.temperature, *c.error) : fixedText(c.temperature, 4)) +
+            " (Tc = " + fixedText(tc, 4) + ")");
     return lines;
 }
 

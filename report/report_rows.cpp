@@ -8,36 +8,26 @@
 #include <set>
 #include <tuple>
 
+#include "report/number_text.h"
+
 namespace ferokin::report {
 namespace {
-
-std::string fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-std::string general(double value, int digits) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*g", digits, value);
-    return text;
-}
 
 // Infinite values (the infinite lattice's specific heat at T_c) are written "inf".
 std::string exactField(const std::optional<double>& value) {
     if (!value) return "";
     if (std::isinf(*value)) return *value > 0 ? "inf" : "-inf";
-    return fixed(*value, 12);
+    return fixedText(*value, 12);
 }
 
 std::string estimateFields(const std::optional<Estimate>& estimate) {
     if (!estimate) return ",";
-    return fixed(estimate->value, 6) + "," +
-           (estimate->error ? fixed(*estimate->error, 6) : std::string());
+    return fixedText(estimate->value, 6) + "," +
+           (estimate->error ? fixedText(*estimate->error, 6) : std::string());
 }
 
 std::string optionalField(const std::optional<double>& value) {
-    return value ? general(*value, 4) : std::string();
+    return value ? generalText(*value, 4) : std::string();
 }
 
 // A variance from a mean square and a mean, which rounding may take a little below 0.
@@ -161,10 +151,10 @@ std::vector<ReportRow> buildRows(const std::vector<Block>& blocks) {
 }
 
 std::string parameterText(double value) {
-    const std::string four = fixed(value, 4);
+    const std::string four = fixedText(value, 4);
     if (std::abs(std::strtod(four.c_str(), nullptr) - value) <= 1e-12 * std::abs(value))
         return four;
-    return general(value, 12);
+    return generalText(value, 12);
 }
 
 std::string csvHeader() {
@@ -190,7 +180,7 @@ std::string csvRow(const ReportRow& row, const std::vector<std::string>& sources
             ? (row.susceptibilityKind == SusceptibilityKind::Block ? ",block" : ",connected")
             : ",");
     line.append(",").append(estimateFields(row.binder));
-    line.append(",").append(fixed(row.blockLength, 1));
+    line.append(",").append(fixedText(row.blockLength, 1));
     line.append(",").append(optionalField(row.tauEnergy));
     line.append(",").append(optionalField(row.tauMagnetization));
     const bool judged = row.tauEnergy || row.tauMagnetization;

@@ -1,5 +1,5 @@
 // The system's Chromium for the page's tests, headless, driven by puppeteer-core:
-// started once for a test file and closed after it.
+// started once for a test file and closed after it; and what the tests read of a page.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -38,4 +38,16 @@ function useChromium(required) {
   };
 }
 
-module.exports = { useChromium };
+// The bytes behind a download link of the page.
+async function downloadOf(page, selector) {
+  const data = await page.$eval(selector, async (a) => {
+    const bytes = new Uint8Array(await (await fetch(a.href)).arrayBuffer());
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  return Buffer.from(data, 'base64');
+}
+
+module.exports = { useChromium, downloadOf };

@@ -14,7 +14,7 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const { useChromium } = require('./chromium');
+const { useChromium, downloadOf } = require('./chromium');
 
 const url = process.env.FEROKIN_WEB_URL;
 const checkedUrl = process.env.FEROKIN_WEB_CHECKED_URL;
@@ -76,18 +76,6 @@ async function waitForScreen(page, predicate, ms = 10000) {
     shot = await screenOf(page);
   }
   return shot;
-}
-
-// The bytes behind a download link of the page.
-async function downloadOf(page, selector) {
-  const data = await page.$eval(selector, async (a) => {
-    const bytes = new Uint8Array(await (await fetch(a.href)).arrayBuffer());
-    let text = '';
-    for (let i = 0; i < bytes.length; i += 0x8000)
-      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return btoa(text);
-  });
-  return Buffer.from(data, 'base64');
 }
 
 async function press(page, key) {

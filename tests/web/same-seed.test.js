@@ -18,7 +18,7 @@ const fs = require('fs');
 const path = require('path');
 const { promisify } = require('util');
 const execFile = promisify(require('child_process').execFile);
-const { useChromium } = require('./chromium');
+const { useChromium, downloadOf } = require('./chromium');
 
 const url = process.env.FEROKIN_WEB_URL;
 const reference = process.env.FEROKIN_WEB_REFERENCE;
@@ -93,18 +93,6 @@ async function startWith(page, input, seed) {
   await page.$eval('#editor', (e, text) => { e.value = text; }, input);
   await page.$eval('#seed', (e, text) => { e.value = text; }, seed);
   await page.click('#start');
-}
-
-// The bytes behind a download link of the page.
-async function downloadOf(page, selector) {
-  const data = await page.$eval(selector, async (a) => {
-    const bytes = new Uint8Array(await (await fetch(a.href)).arrayBuffer());
-    let text = '';
-    for (let i = 0; i < bytes.length; i += 0x8000)
-      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return btoa(text);
-  });
-  return Buffer.from(data, 'base64');
 }
 
 // The page's trace.out and moments.csv for `input` and `seed`, as its Download buttons
