@@ -84,14 +84,25 @@ ReportRow rowOfBlocks(const std::vector<const Block*>& blocks) {
     row.blockLength = static_cast<double>(measurements) / static_cast<double>(blocks.size());
     row.tauEnergy = effectiveTau(w, e, varE);
     row.tauMagnetization = effectiveTau(w, m, varM);
+    const double upper = tauUpperRatio(row.blocks);
     for (const std::optional<double>& tau : {row.tauEnergy, row.tauMagnetization})
-        if (tau && row.blockLength < trustedBlockLength * *tau) row.shortBlocks = true;
+        if (tau && row.blockLength < trustedBlockLength * *tau / upper) row.shortBlocks = true;
     row.exact =
         exactValues(first.size.width, first.size.height, first.size.coupling, t, first.field);
     return row;
 }
 
 } // namespace
+
+// Wilson and Hilferty's cube-root normal approximation to chi-square's quantile, within
+// 3 % from one degree of freedom up.
+double tauUpperRatio(int blocks) {
+    if (blocks < 2) return 1.0;
+    const double k = blocks - 1.0;
+    const double z = 1.6448536269514722; // the normal's 95 % point
+    const double h = 2.0 / (9.0 * k);
+    return std::pow(1.0 - h + z * std::sqrt(h), 3.0);
+}
 
 std::vector<Block> blocksOfMoments(const std::vector<MomentsRow>& rows, int source,
                                    std::vector<std::string>& notes) {

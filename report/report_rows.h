@@ -55,9 +55,16 @@ std::vector<Block> blocksOfMoments(const std::vector<MomentsRow>& rows, int sour
 std::vector<Block> blocksOfTrace(const std::vector<TraceRecord>& records, const LatticeSize& size,
                                  int source, std::vector<std::string>& notes);
 
-// Blocks shorter than this many tau_eff are too short to trust: the scatter of their
-// means then underestimates the error.
+// Blocks shorter than this many autocorrelation times are too short to trust: the
+// scatter of their means then underestimates the error.
 inline constexpr double trustedBlockLength = 15.0;
+
+// tau_eff from n blocks is a variance of n means and comes out above the true tau by
+// chance, by up to chi-square's 95 % point over n - 1 (1.79 for 12 blocks): a point is
+// flagged only when even tau_eff over that factor leaves its blocks short, so that
+// blocks planned at 15 tau are flagged once in twenty, not every other time. 1 for
+// fewer than 2 blocks.
+double tauUpperRatio(int blocks);
 
 enum class SusceptibilityKind {
     Connected, // N (<m^2> - <|m|>^2) / T over the measurements (in a field <m> for <|m|>)
@@ -89,7 +96,8 @@ struct ReportRow {
     // effectiveTau of e and of the magnetization above, in measurements
     std::optional<double> tauEnergy;
     std::optional<double> tauMagnetization;
-    // blockLength below trustedBlockLength times either tau: the error bars are too small
+    // blockLength below trustedBlockLength times either tau over tauUpperRatio(blocks):
+    // the error bars are too small
     bool shortBlocks;
     ExactValues exact; // at its lattice, temperature and field
 };

@@ -47,4 +47,17 @@ AutocorrelationTimes expectedAutocorrelationTimes(double temperature, LatticeSiz
             expectedTime(autocorrelationModel.energy, temperature, side, coupling)};
 }
 
+double interfaceTension(double temperature, int coupling) {
+    if (temperature >= criticalTemperature(coupling)) return 0.0;
+    return std::max(0.0,
+                    2.0 * coupling + temperature * std::log(std::tanh(coupling / temperature)));
+}
+
+TunnellingTime expectedTunnellingTime(double temperature, LatticeSize size, int coupling) {
+    const int side = std::min(size.width, size.height);
+    const double barrier = 2.0 * interfaceTension(temperature, coupling) * side / temperature;
+    const QuantityModel& m = autocorrelationModel.absMagnetization;
+    return {barrier, m.atTc * std::pow(side, m.latticeZ) * std::exp(barrier)};
+}
+
 } // namespace ferokin::scan

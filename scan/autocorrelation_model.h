@@ -60,4 +60,24 @@ double correlationLength(double temperature, int coupling);
 AutocorrelationTimes expectedAutocorrelationTimes(double temperature, LatticeSize size,
                                                   int coupling);
 
+// The free energy per unit length of an interface between the two ordered phases, in
+// the units of the temperature (Onsager's): 2 J + T ln tanh(J / T) below Tc, 0 from Tc up.
+double interfaceTension(double temperature, int coupling);
+
+// Just below Tc a torus also visits states beyond a barrier: two domain walls across
+// it, or none of either order, which weigh 2 sigma Lmin / T in units of T more than the
+// ordered states and still count in the exact values (the specific heat most). Single
+// spin flips reach them from the ordered state about once in
+//
+//   tau_tunnel = b Lmin^z exp(2 sigma Lmin / T)  MCS,
+//
+// the time at Tc (|m|'s) times Boltzmann's factor of the barrier: on 100 x 100 at
+// T = 2.2495 (barrier 3.1) 71 000 MCS, against about one excursion in 180 000 MCS
+// counted in blocks of 44 000. The barrier comes with it; from Tc up there is none (0).
+struct TunnellingTime {
+    double barrier = 0.0; // 2 sigma Lmin / T
+    double mcs = 0.0;     // tau_tunnel
+};
+TunnellingTime expectedTunnellingTime(double temperature, LatticeSize size, int coupling);
+
 } // namespace ferokin::scan

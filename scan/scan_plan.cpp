@@ -64,9 +64,20 @@ SizePlan planSize(const ScanParameters& parameters, LatticeSize size,
         const TemperatureRuns runs = runsAt(temperature, size, parameters.coupling);
         const double share =
             (runs.expected.absMagnetization - autocorrelationModel.floorMcs) / criticalExcess;
-        const bool nearTc = share >= nearTcShare;
-        const int blocks = nearTc ? blocksNearTc : blocksElsewhere;
-        int chains = nearTc ? std::max(1, static_cast<int>(std::lround(chainsAtTc * share))) : 1;
+        const TunnellingTime tunnel =
+            expectedTunnellingTime(temperature, size, parameters.coupling);
+        const bool beyondBarrier =
+            tunnel.barrier > 0.0 && tunnel.barrier <= maximumTunnellingBarrier;
+        const bool nearTc = share >= nearTcShare || beyondBarrier;
+        int blocks = nearTc ? blocksNearTc : blocksElsewhere;
+        if (beyondBarrier) {
+            const double needed = std::ceil(tunnellingSamples * tunnel.mcs / runs.blockMcs);
+            blocks = static_cast<int>(std::clamp(needed, static_cast<double>(blocks),
+                                                 static_cast<double>(maximumBlocks)));
+        }
+        int chains = nearTc ? std::clamp(static_cast<int>(std::lround(chainsAtTc * share)),
+                                         minimumChainsNearTc, blocks)
+                            : 1;
         while (nearTc && chains < blocks &&
                runs.equilibrationMcs + (blocks + chains - 1) / chains * runs.blockMcs >
                    longestChain)
@@ -74,12 +85,14 @@ SizePlan planSize(const ScanParameters& parameters, LatticeSize size,
         for (int k = 0; k < chains; ++k) {
             ChainPlan chain;
             chain.temperature = temperature;
-            // One start alone: ordered below Tc, where a random start can leave
-            // domain walls across the torus for very long, random from Tc up. Several
-            // starts near Tc: both kinds in turn, so that the slow modes are met
+            // Ordered below Tc, where a random start can leave domain walls across
+            // the torus for very long, random from Tc up; where the barrier is low
+            // enough for the walls to come and go (and at Tc and above, near it),
+            // several chains start both ways in turn, so that the slow modes are met
             // from both sides.
+            const bool bothStarts = chains > 1 && (temperature >= tc || beyondBarrier);
             chain.initialMagnetization =
-                chains > 1 ? (k % 2 == 0 ? 1.0 : 0.0) : (temperature < tc ? 1.0 : 0.0);
+                bothStarts ? (k % 2 == 0 ? 1.0 : 0.0) : (temperature < tc ? 1.0 : 0.0);
             chain.equilibrationMcs = runs.equilibrationMcs;
             chain.blockMcs = runs.blockMcs;
             chain.blocks = blocks / chains + (k < blocks % chains ? 1 : 0);

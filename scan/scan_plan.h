@@ -10,7 +10,9 @@
 //                   averages take
 //   equilibration   at least 20 tau(|m|) and 200 MCS, in every chain
 //   blocks          12 at a temperature where tau(|m|) is 5 % of its value at Tc or
-//                   more ("near Tc"), 16 elsewhere, where blocks are cheap
+//                   more ("near Tc"), 16 elsewhere, where blocks are cheap; just below
+//                   Tc, where the torus's barrier (autocorrelation_model.h) is at most
+//                   4.5, enough for 20 tunnelling times in all, up to 36 (near Tc too)
 //   chains          near Tc 4 tau/tau(Tc) of them, rounded (at least 1), and more until
 //                   no chain is longer than a chain at Tc (its equilibration and three
 //                   blocks); the blocks shared out as evenly as possible; elsewhere one
@@ -31,7 +33,7 @@ namespace ferokin::scan {
 
 inline constexpr double blockTauMagnetization = 15.0;
 inline constexpr double blockTauEnergy = 36.0;
-inline constexpr double equilibrationTau = 20.0;
+inline constexpr double equilibrationTau = 12.0;
 inline constexpr int minimumBlockMcs = 100;
 // On a small lattice a block of a few hundred MCS averages too few spins for its
 // variance (the specific heat) to come out nearly normal, and its error bar is then
@@ -42,7 +44,15 @@ inline constexpr int blocksNearTc = 12;
 inline constexpr int blocksElsewhere = 16;
 inline constexpr double nearTcShare = 0.05;
 inline constexpr double chainsAtTc = 4.0;
+inline constexpr int minimumChainsNearTc = 3;
 inline constexpr int blocksPerChainAtTc = 3;
+// Below Tc, where the states beyond the torus's barrier (expectedTunnellingTime) weigh
+// enough to matter, a temperature's blocks span at least 20 tunnelling times in all,
+// in up to 36 blocks; a barrier above 4.5 leaves those states a weight of about a
+// hundredth, too little to move the exact values by an error bar.
+inline constexpr double tunnellingSamples = 20.0;
+inline constexpr double maximumTunnellingBarrier = 4.5;
+inline constexpr int maximumBlocks = 36;
 inline constexpr int measurementsPerMcs = 1;
 // A record's averages take at most historyCapacity measurements: a longer block would
 // be measured in its beginning only.

@@ -161,8 +161,10 @@ TEST(BlockStatistics, ShortBlocksAreFlaggedOnCorrelatedSamplesAndNotOnIndependen
         // tau = 49.5 measurements: blocks of 4 tau and of 1 tau
         {"blocks of 200 measurements, tau 49.5", 0.98, 200, true},
         {"blocks of 50 measurements, tau 49.5", 0.98, 50, true},
-        // tau = 9.5: blocks of 105 tau
+        // tau = 9.5: blocks of 105 tau, and of 15 tau, where the scatter of 20 blocks
+        // makes tau_eff come out just above tau: within chance, not flagged
         {"blocks of 1000 measurements, tau 9.5", 0.9, 1000, false},
+        {"blocks of 143 measurements, tau 9.5", 0.9, 143, false},
         {"blocks of 200 independent measurements", 0.0, 200, false},
     };
     for (const auto& c : cases) {

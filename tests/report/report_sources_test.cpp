@@ -76,7 +76,7 @@ TEST(ReportSources, MomentsGiveTheConnectedSusceptibilityAndTheBinderCumulant) {
     const std::string exact = exactText(*exactValues(4, 4, 1, 2.0, 0.0).torusSpecificHeat);
     EXPECT_EQ(csv[1].rfind("4,4,1,2.0000,0.0000,2,2,400,moments.csv,2,0.725000,0.050000,-1."
                            "350000,0.100000,0.240000,0.020000,0.275000,0.040000,connected,0."
-                           "627976,0.004692,200.0,28.57,11.54,1,",
+                           "627976,0.004692,200.0,28.57,11.54,0,",
                            0),
               0u)
         << csv[1];

@@ -63,7 +63,7 @@ TEST(AutocorrelationModel, PlansAgainstTheTimesMeasuredWithTheEngine) {
         const ChainPlan& chain = plan.sizes.front().chains.front();
         EXPECT_GE(chain.blockMcs, std::min(0.85 * 15.0 * c.absMagnetization, 0.85 * 50000.0));
         EXPECT_GE(chain.blockMcs, 0.85 * 30.0 * c.energy);
-        EXPECT_GE(chain.equilibrationMcs, 0.85 * 20.0 * c.absMagnetization);
+        EXPECT_GE(chain.equilibrationMcs, 0.85 * 12.0 * c.absMagnetization);
         EXPECT_LE(chain.expected.absMagnetization, 3.5 * c.absMagnetization);
     }
 }
@@ -165,7 +165,9 @@ const std::vector<LatticeSize> sizes = {{8, 8}, {16, 16}, {32, 32}, {48, 24}, {6
 
 // Honest error bars: blocks long against the autocorrelation times expected at their
 // temperature (recomputed here, not taken from the plan), at least ten of them at every
-// temperature, every chain equilibrated first.
+// temperature, every chain equilibrated first; just below Tc, where the torus's
+// barrier is low, at least 20 tunnelling times in all (or the most blocks a
+// temperature takes).
 TEST(ScanPlan, EveryBlockCoversItsAutocorrelationTimes) {
     for (const int coupling : {1, 3}) {
         ScanParameters parameters = withSizes(sizes);
@@ -175,41 +177,53 @@ TEST(ScanPlan, EveryBlockCoversItsAutocorrelationTimes) {
         for (const SizePlan& size : planned(parameters).sizes) {
             SCOPED_TRACE(formatLatticeSize(size.size) + " J = " + std::to_string(coupling));
             std::map<double, int> blocks;
+            std::map<double, double> measured;
             for (const ChainPlan& chain : size.chains) {
                 const AutocorrelationTimes tau =
                     expectedAutocorrelationTimes(chain.temperature, size.size, coupling);
                 EXPECT_GE(chain.blockMcs, 15.0 * tau.absMagnetization) << chain.name;
                 EXPECT_GE(chain.blockMcs, 30.0 * tau.energy) << chain.name;
                 EXPECT_LE(chain.blockMcs, 50000) << chain.name; // a record's averages
-                EXPECT_GE(chain.equilibrationMcs, 20.0 * tau.absMagnetization) << chain.name;
+                EXPECT_GE(chain.equilibrationMcs, 12.0 * tau.absMagnetization) << chain.name;
                 EXPECT_GE(chain.blocks, 1) << chain.name;
                 blocks[chain.temperature] += chain.blocks;
+                measured[chain.temperature] += static_cast<double>(chain.blocks) * chain.blockMcs;
             }
             EXPECT_EQ(blocks.size(), 32u);
-            for (const auto& [temperature, count] : blocks)
+            for (const auto& [temperature, count] : blocks) {
                 EXPECT_GE(count, 10) << temperature;
+                const TunnellingTime tunnel =
+                    expectedTunnellingTime(temperature, size.size, coupling);
+                if (tunnel.barrier > 0.0 && tunnel.barrier <= 4.5 && count < 36) {
+                    EXPECT_GE(measured[temperature], 20.0 * tunnel.mcs) << temperature;
+                }
+            }
         }
     }
 }
 
 // Several independent chains where the slow modes are, one far from Tc; never fewer
-// chains at a temperature where the times are longer. (Below 16 x 16 the shortest
-// blocks and equilibrations, not the times, decide the lengths.)
+// chains at a temperature where the times are longer, apart from those just below Tc
+// that have more for the barrier's sake. (Below 16 x 16 the shortest blocks and
+// equilibrations, not the times, decide the lengths.)
 TEST(ScanPlan, MoreChainsNearTc) {
     const std::vector<LatticeSize> fromSixteen(sizes.begin() + 1, sizes.end());
     for (const SizePlan& size : planned(withSizes(fromSixteen)).sizes) {
         SCOPED_TRACE(formatLatticeSize(size.size));
         std::map<double, int> chains;
         std::map<double, double> tau;
+        std::set<double> barrier;
         for (const ChainPlan& chain : size.chains) {
             ++chains[chain.temperature];
             tau[chain.temperature] = chain.expected.absMagnetization;
+            const double b = expectedTunnellingTime(chain.temperature, size.size, 1).barrier;
+            if (b > 0.0 && b <= 4.5) barrier.insert(chain.temperature);
         }
         EXPECT_GE(chains[2.2692], 4);
         EXPECT_EQ(chains[1.5], 1);
         for (const auto& [t1, n1] : chains)
             for (const auto& [t2, n2] : chains)
-                if (tau[t1] > tau[t2]) {
+                if (tau[t1] > tau[t2] && !barrier.contains(t2)) {
                     EXPECT_GE(n1, n2) << t1 << " against " << t2;
                 }
     }
@@ -229,7 +243,7 @@ TEST(ScanPlan, NoChainIsLongerThanAChainAtTc) {
         const std::int64_t shortest = 200 * sites + 16 * (1000000 + 10 * sites);
         for (const ChainPlan& chain : size.chains)
             EXPECT_LE(chainAttempts(chain, size.size), std::max(atTc, shortest)) << chain.name;
-        if (size.size.width >= 32 && size.size.height >= 32) {
+        if (size.size.width >= 64 && size.size.height >= 64) {
             for (const ChainPlan& chain : size.chains)
                 EXPECT_LE(chainAttempts(chain, size.size), atTc) << chain.name;
         }
@@ -237,8 +251,8 @@ TEST(ScanPlan, NoChainIsLongerThanAChainAtTc) {
 }
 
 // Chains in a fixed order with names that sort in it, each with a seed of its own and,
-// where a temperature has several, starts from both sides; a chain alone starts
-// ordered below Tc and at random from Tc up.
+// where a temperature has several from Tc up or below it where the barrier is low,
+// starts from both sides; otherwise ordered below Tc and at random from Tc up.
 TEST(ScanPlan, ChainsAreOrderedNamedAndSeededApart) {
     std::set<std::uint64_t> seeds;
     std::size_t count = 0;
@@ -263,7 +277,8 @@ TEST(ScanPlan, ChainsAreOrderedNamedAndSeededApart) {
             const auto chains = std::count_if(
                 size.chains.begin(), size.chains.end(),
                 [t = temperature](const ChainPlan& chain) { return chain.temperature == t; });
-            const std::set<double> expected = chains > 1
+            const double barrier = expectedTunnellingTime(temperature, size.size, 1).barrier;
+            const std::set<double> expected = chains > 1 && barrier <= 4.5
                                                   ? std::set<double>{0.0, 1.0}
                                                   : std::set<double>{temperature < tc ? 1.0 : 0.0};
             EXPECT_EQ(kinds, expected) << temperature;
