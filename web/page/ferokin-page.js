@@ -785,7 +785,7 @@
     attempt.atOnce = atOnce;
     const totalRecords = order.reduce((sum, chain) => sum + chain.records, 0);
     Object.assign(record.scan, {
-      plan, workers: atOnce, mostAtOnce: 0, started: [], progressLine: null, secondsLeft: null,
+      plan, workers: atOnce, mostAtOnce: 0, started: [], progressLine: null, lines: [], secondsLeft: null, recordsWhileRunning: 0,
       records: 0, totalRecords, startedMs: performance.now(), endedMs: null, trace: null, moments: null,
     });
     element('scan-progress').max = totalRecords;
@@ -809,6 +809,7 @@
       module._free(data);
       module._free(left);
       Object.assign(record.scan, { records, progressLine: line, secondsLeft: Number.isNaN(secondsLeft) ? null : secondsLeft });
+      if (record.scan.lines[record.scan.lines.length - 1] !== line) record.scan.lines.push(line);
       element('scan-progress').value = records;
       element('scan-status').textContent = line;
     };
@@ -842,6 +843,8 @@
         run.records = result.trace === null ? 0 : Math.min(Math.floor(result.trace.length / plan.recordBytes), run.chain.records);
         running -= 1;
         worker.current = null;
+        // A chain's end is when the time left can first be told, and changes most.
+        showProgress(false);
         startNext(worker);
       };
       attempt.allEnded = allEnded;
@@ -850,16 +853,18 @@
         attempt.workers.push(worker);
         worker.onmessage = (event) => {
           const message = event.data;
-          if (message.ended) finish(worker, message);
-          else runs.get(message.number).records = message.records;
+          if (message.ended) {
+            finish(worker, message);
+          } else {
+            runs.get(message.number).records = message.records;
+            record.scan.recordsWhileRunning += 1;
+          }
         };
-        // A worker that fails outside its program: its chain ends without a status.
+        // A worker that fails outside its program (one that cannot start, or cannot
+        // load the program) fails the scan: it would fail every chain it was given.
         worker.onerror = (event) => {
           event.preventDefault();
-          if (worker.current !== null) {
-            finish(worker, { number: worker.current, ended: true, status: null, trace: null, moments: null,
-              messages: [`ferokin-scan-worker.js: ${event.message}`] });
-          }
+          failScan(attempt, [`ferokin-scan-worker.js: ${event.message || 'the worker could not start'}`]);
         };
         worker.postMessage({ wasm: attempt.compiled });
         startNext(worker);
@@ -914,6 +919,20 @@
     element('scan-status').textContent = `${record.scan.progressLine}; merged ${merged} blocks of ${plan.chains.length} chains (seed ${plan.seed})`;
     setScanState('done');
     showReport(files, false).catch((e) => { element('report-messages').textContent = String(e); });
+  }
+
+  // The scan given up for a reason outside its chains: its workers ended, nothing merged.
+  function failScan(attempt, lines) {
+    if (attempt !== scan) return;
+    attempt.stopped = true;
+    clearInterval(attempt.timer);
+    for (const worker of attempt.workers) worker.terminate();
+    scan = null;
+    record.scan.endedMs = performance.now();
+    setScanState('failed');
+    element('scan-status').textContent = 'Not finished: see the message below.';
+    showScanMessages(lines);
+    attempt.allEnded();
   }
 
   // Stop: the workers are ended where they are; nothing of the scan is kept.
