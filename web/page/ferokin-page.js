@@ -690,7 +690,7 @@
   }
 
   // For the tests and the figures: where the scan is (idle, planning, running,
-  // merging, done, failed, stopped), its plan, the workers and the most of them that ran
+  // merging, reporting, done, failed, stopped), its plan, the workers and the most of them that ran
   // at once, the chains in the order they started, the progress line and the seconds
   // left, when it started and ended (ms since the page began loading), and its merged
   // files.
@@ -714,7 +714,7 @@
   function setScanState(state) {
     record.scan.state = state;
     element('scan').dataset.state = state;
-    const busy = state === 'planning' || state === 'running' || state === 'merging';
+    const busy = ['planning', 'running', 'merging', 'reporting'].includes(state);
     element('scan-run').disabled = busy;
     element('scan-stop').disabled = state !== 'running';
     for (const [, id] of scanFields) element(id).disabled = busy;
@@ -874,14 +874,14 @@
     for (const worker of attempt.workers) worker.terminate();
     if (attempt.stopped) return;
     showProgress(true);
-    mergeScan(attempt);
+    await mergeScan(attempt);
   }
 
   // Each chain's files where ferokin-scan keeps them (chains/NAME/: its ferokin.inp, its
   // exit status, trace.out, moments.csv), merged by ferokin-scan's merge, which checks
   // every chain first; then the report of the merged files, which hold no
   // equilibrations.
-  function mergeScan(attempt) {
+  async function mergeScan(attempt) {
     setScanState('merging');
     const { module, plan } = attempt;
     const fs = module.FS;
@@ -917,8 +917,13 @@
     setScanLink('scan-trace', files.trace, 'text/plain');
     setScanLink('scan-moments', files.moments, 'text/csv');
     element('scan-status').textContent = `${record.scan.progressLine}; merged ${merged} blocks of ${plan.chains.length} chains (seed ${plan.seed})`;
+    setScanState('reporting');
+    try {
+      await showReport(files, false);
+    } catch (e) {
+      element('report-messages').textContent = String(e);
+    }
     setScanState('done');
-    showReport(files, false).catch((e) => { element('report-messages').textContent = String(e); });
   }
 
   // The scan given up for a reason outside its chains: its workers ended, nothing merged.
