@@ -683,7 +683,11 @@
   let scanProgram = null;
   function compiledScanProgram() {
     if (!scanProgram) {
-      scanProgram = WebAssembly.compileStreaming(fetch('ferokin-scan.wasm'));
+      // From its bytes, whatever type a server gives it.
+      scanProgram = fetch('ferokin-scan.wasm').then((response) => {
+        if (!response.ok) throw new Error(`ferokin-scan.wasm: ${response.status} ${response.statusText}`);
+        return response.arrayBuffer();
+      }).then((bytes) => WebAssembly.compile(bytes));
       scanProgram.catch(() => { scanProgram = null; });
     }
     return scanProgram;
