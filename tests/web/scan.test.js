@@ -104,12 +104,14 @@ async function desktopScan(options) {
   };
 }
 
-// The first message of ferokin-scan for options it refuses, or null when it takes them.
-async function desktopRefusal(options) {
-  const directory = path.join(fs.mkdtempSync(path.join(reference, 'refused-')), 'scan');
+// What ferokin-scan makes of the options, planning only: its first message when it
+// refuses them, else its plan.txt.
+async function desktopPlan(options) {
+  const directory = path.join(fs.mkdtempSync(path.join(reference, 'plan-')), 'scan');
   const given = Object.entries(options).map(([name, value]) => `--${name}=${value}`);
   return execFile(nativeScan, [...given, '--plan-only', directory]).then(
-    () => null, (e) => e.stderr.split('\n')[0]);
+    () => ({ plan: fs.readFileSync(path.join(directory, 'plan.txt'), 'utf8') }),
+    (e) => ({ refusal: e.stderr.split('\n')[0] }));
 }
 
 function firstDifference(desktop, page) {
@@ -181,38 +183,54 @@ test('the chains run at most one a core, the longest first, and the progress tel
   await page.close();
 });
 
-// Each refused with ferokin-scan's own first message: its command line's, its
-// parameters', its planner's.
-const refusedCases = [
+// Values ferokin-scan refuses, each with its own first message (its command line's, its
+// parameters', its planner's), and some it takes in forms a reader of numbers might
+// not: the page must read each as ferokin-scan does.
+const readCases = [
   { size: '101' },
   { size: '8,16' },
+  { size: '8x' },
   { from: 'abc' },
   { from: '0x1' },
+  { from: ' 2' },
   { to: '+3' },
+  { to: '3.5e' },
   { field: '1e999' },
+  { field: 'inf' },
   { points: '0' },
   { from: '3.5', to: '1.5' },
   { points: '1' },
   { from: '2.269', to: '2.27', points: '40' },
   { seed: '-1' },
   { seed: '18446744073709551616' },
+  { from: '1.', to: '.35e1' },
+  { from: '2E0', to: '3', field: '-0.05' },
+  { size: '4x3', points: '1', from: '2.5', to: '2.5' },
 ];
 
-test('what ferokin-scan refuses the form refuses, in ferokin-scan\'s words, and nothing runs', async () => {
+test('the form reads each value as ferokin-scan does: what it refuses, in its words, with nothing run; what it takes, planned alike', async () => {
   const page = await openPage(desktop, 2);
-  for (const options of refusedCases) {
-    const refusal = await desktopRefusal(options);
-    assert.ok(refusal, `ferokin-scan takes ${JSON.stringify(options)}`);
-    await page.evaluate(() => { window.ferokinPage.scan = { state: 'idle' }; });
-    const fields = { size: '8', from: '1.5', to: '3.5', points: '4', field: '0', seed: '', ...options };
+  let refused = 0;
+  for (const options of readCases) {
+    const fields = { size: '4', from: '1.5', to: '3.5', points: '3', field: '0', seed: '9', ...options };
+    const native = await desktopPlan(fields);
     const scan = await runScan(page, fields);
-    assert.equal(scan.state, 'failed', JSON.stringify(options));
-    assert.equal(await page.$eval('#scan-messages', (e) => e.textContent), refusal, JSON.stringify(options));
-    assert.equal(await page.$eval('#scan-messages', (e) => e.hidden), false);
-    assert.equal(scan.started, undefined, 'chains were started');
+    const said = await page.$eval('#scan-messages', (e) => e.textContent);
+    if (native.refusal) {
+      refused += 1;
+      assert.equal(scan.state, 'failed', JSON.stringify(options));
+      assert.equal(said, native.refusal, JSON.stringify(options));
+      assert.equal(await page.$eval('#scan-messages', (e) => e.hidden), false);
+      assert.equal(scan.started, undefined, 'chains were started');
+      continue;
+    }
+    assert.equal(scan.state, 'done', `${JSON.stringify(options)}: ${said}`);
+    const line = (name) => native.plan.match(new RegExp(`^${name} (.*)$`, 'm'))[1];
+    assert.deepEqual([scan.plan.size, scan.plan.from, scan.plan.to, String(scan.plan.points), scan.plan.field],
+      [line('sizes'), line('from'), line('to'), line('points'), line('field')], JSON.stringify(options));
   }
-  assert.deepEqual(await page.evaluate(() => window.workerScripts), []);
-  // Then a scan the form takes runs, the seed it drew shown for the next one.
+  assert.equal(refused, readCases.length - 3);
+  // An empty seed is drawn, and shown for the next scan.
   const scan = await runScan(page, { size: '4', from: '1.5', to: '3.5', points: '3', field: '0', seed: '' });
   assert.equal(scan.state, 'done');
   assert.equal(await page.$eval('#scan-messages', (e) => e.hidden), true);
