@@ -4,11 +4,12 @@
 # that an include that crosses a layer the wrong way is a build error ("No such
 # file"), not a habit to keep. FEROKIN_TOP is the top of the source tree.
 
-# ferokin_layer(<target> <folder> [SOURCES <file>...]): a library of the folder's
-# sources, all of them unless they are listed (a folder that holds one choice per
-# build, such as the PNG encoders).
+# ferokin_layer(<target> <folder> [SOURCES <file>...] [EXCLUDE <file>...]): a library
+# of the folder's sources, all of them unless they are listed (a folder that holds one
+# choice per build, such as the PNG encoders) or but those excluded (a folder whose
+# part only one build can compile, such as the scan's processes).
 function(ferokin_layer name folder)
-    cmake_parse_arguments(PARSE_ARGV 2 layer "" "" "SOURCES")
+    cmake_parse_arguments(PARSE_ARGV 2 layer "" "" "SOURCES;EXCLUDE")
     set(root ${CMAKE_BINARY_DIR}/layers/${name})
     get_filename_component(parent ${root}/${folder} DIRECTORY)
     file(MAKE_DIRECTORY ${parent})
@@ -18,6 +19,9 @@ function(ferokin_layer name folder)
         set(sources ${layer_SOURCES})
     else()
         file(GLOB sources CONFIGURE_DEPENDS ${FEROKIN_TOP}/${folder}/*.cpp)
+        foreach(excluded IN LISTS layer_EXCLUDE)
+            list(REMOVE_ITEM sources ${FEROKIN_TOP}/${folder}/${excluded})
+        endforeach()
     endif()
     add_library(${name} STATIC ${sources} ${layer_UNPARSED_ARGUMENTS})
     target_include_directories(${name} PUBLIC ${root})
@@ -64,4 +68,16 @@ function(ferokin_core_layers pcg_include glyph_table)
 
     ferokin_layer(ferokin_report report)
     target_link_libraries(ferokin_report PUBLIC ferokin_screen)
+endfunction()
+
+# What ferokin-scan and the page's scan share, from the scan's folder: the planner, the
+# chains' files and their check, the merge in chain order, the progress and the command
+# line (ferokin_scan_plan, over the formats); not the processes, the directory's lock
+# and the program's flow, which only the desktop has (FEROKIN_SCAN_PROCESS_SOURCES, the
+# desktop's ferokin_scan over it).
+set(FEROKIN_SCAN_PROCESS_SOURCES job_runner.cpp companion_programs.cpp scan_program.cpp)
+function(ferokin_scan_plan_layer version)
+    ferokin_layer(ferokin_scan_plan scan EXCLUDE ${FEROKIN_SCAN_PROCESS_SOURCES})
+    target_link_libraries(ferokin_scan_plan PUBLIC ferokin_formats)
+    target_compile_definitions(ferokin_scan_plan PRIVATE FEROKIN_VERSION="${version}")
 endfunction()

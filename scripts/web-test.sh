@@ -8,7 +8,8 @@
 # (FEROKIN_WEB_ASYNCIFY_CHECKS), where an unwind through a function missing from
 # web/asyncify_functions.txt traps instead of going unnoticed. The native build's
 # desktop program runs the bundled examples beside the page, with the same seeds, for
-# the same trace.out (tests/web/same-seed.test.js).
+# the same trace.out (tests/web/same-seed.test.js), and its ferokin-scan small scans
+# beside the page's, for the same merged files (tests/web/scan.test.js).
 # Usage: scripts/web-test.sh [native-build-directory]   (build/ unless given)
 # The browser builds go to $FEROKIN_WEB_BUILD (build-web/ unless set) and
 # $FEROKIN_WEB_CHECKED_BUILD (the same with -checked unless set).
@@ -17,7 +18,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 native="$(cd "${1:-$top/build}" && pwd)"
 web="${FEROKIN_WEB_BUILD:-$top/build-web}"
 checked="${FEROKIN_WEB_CHECKED_BUILD:-$web-checked}"
-for f in "$native/tests/ferokin_web_reference" "$native/ferokin-report" "$native/ferokin"; do
+for f in "$native/tests/ferokin_web_reference" "$native/ferokin-report" "$native/ferokin" "$native/ferokin-scan"; do
     [ -x "$f" ] || { echo "web-test: $f is not built" >&2; exit 2; }
 done
 "$top/scripts/install-deps.sh" test
@@ -58,5 +59,6 @@ checked_page="$address"
 
 FEROKIN_WEB_URL="$page" FEROKIN_WEB_CHECKED_URL="$checked_page" FEROKIN_WEB_REFERENCE="$work" \
     FEROKIN_NATIVE_REPORT="$native/ferokin-report" FEROKIN_NATIVE_PROGRAM="$native/ferokin" \
+    FEROKIN_NATIVE_SCAN="$native/ferokin-scan" \
     FEROKIN_TOP="$top" NODE_PATH="$node_modules" \
     node --test --test-concurrency=1 "$top/tests/web/"

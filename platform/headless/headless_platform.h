@@ -2,7 +2,8 @@
 // The platform without a window, for batch runs where no display is wanted (a scan
 // of many runs, a machine without one): the canvas is drawn as always but shown
 // nowhere, no key ever arrives, nothing waits for the clock, and SIGINT, SIGTERM and
-// SIGHUP become a quit request as in the window.
+// SIGHUP become a quit request as in the window. The page's scan workers run it too,
+// compiled for the browser, where no signal comes: the page ends a worker instead.
 #include "platform/posix/quit_signals.h"
 #include "platform/posix/real_clock.h"
 #include "screen/platform.h"

@@ -1,8 +1,10 @@
 #pragma once
 // What the program uses from the C++ standard library and Emscripten 3.1.6's library
 // lacks. Force-included in the browser build only.
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
@@ -23,6 +25,49 @@ inline to_chars_result to_chars(char* first, char* last, double value) {
     for (int k = 0; k < length; ++k)
         first[k] = text[k];
     return {first + length, errc{}};
+}
+
+// A decimal number as from_chars reads one in its general format: an optional minus,
+// digits with an optional point, an optional exponent; no blanks, no plus, no
+// hexadecimal. The text found is handed to strtod, whose locale in this library is
+// always "C", and a number beyond a double's range either way is out of range, as
+// the desktop's library has it. "inf" and "nan" are refused here, where from_chars would take them:
+// no caller takes a number that is not finite.
+inline from_chars_result from_chars(const char* first, const char* last, double& value) {
+    const auto digit = [&](const char* p) { return p < last && *p >= '0' && *p <= '9'; };
+    const char* p = first;
+    if (p < last && *p == '-') ++p;
+    const char* digits = p;
+    while (digit(p))
+        ++p;
+    bool any = p > digits;
+    if (p < last && *p == '.') {
+        ++p;
+        any = any || digit(p);
+        while (digit(p))
+            ++p;
+    }
+    if (!any) return {first, errc::invalid_argument};
+    if (p < last && (*p == 'e' || *p == 'E')) {
+        const char* exponent = p + 1;
+        if (exponent < last && (*exponent == '-' || *exponent == '+')) ++exponent;
+        if (digit(exponent)) {
+            p = exponent;
+            while (digit(p))
+                ++p;
+        }
+    }
+    char text[512];
+    if (p - first >= static_cast<std::ptrdiff_t>(sizeof text))
+        return {first, errc::invalid_argument};
+    for (const char* q = first; q < p; ++q)
+        text[q - first] = *q;
+    text[p - first] = '\0';
+    errno = 0;
+    const double read = std::strtod(text, nullptr);
+    if (errno == ERANGE) return {p, errc::result_out_of_range};
+    value = read;
+    return {p, errc{}};
 }
 
 // The complete elliptic integrals of the first and second kind, modulus k (|k| <= 1),

@@ -238,6 +238,18 @@ test('on a desktop each pixel is a whole number of device pixels where that fill
   await page.close();
 });
 
+test('in landscape the screen stays in view while the side column scrolls under the scan', async () => {
+  for (const viewport of [desktop, phoneLandscape]) {
+    const page = await openPage(viewport);
+    await page.$eval('#scan', (e) => e.scrollIntoView({ block: 'end' }));
+    const scrolled = await page.evaluate(() => window.scrollY);
+    assert.ok(scrolled > 0, 'the page scrolls');
+    const screen = await rect(page, '#screen');
+    assert.equal(screen.top, 0, `the screen is at ${screen.top} after a scroll of ${scrolled} px`);
+    await page.close();
+  }
+});
+
 // --- Taps alone ---
 
 waitingTest('on a phone, taps alone start a run, change its temperature, end it and open screen 1', phonePortrait, async (page) => {

@@ -3,8 +3,9 @@
 // has focus and those of its key pad, shows row 25, a legend of the keys the program
 // reads where it is and fields for its four parameters, shows trace.out as it grows
 // with each run's results beside it, offers trace.out and moments.csv for download and
-// runs the report on a finished scan. Everything it needs comes from the same
-// directory; it asks no other host for anything.
+// runs the report on a finished scan; and it plans, runs and merges a temperature scan
+// as ferokin-scan does, its chains in workers on every core. Everything it needs comes
+// from the same directory; it asks no other host for anything.
 'use strict';
 
 (() => {
@@ -620,9 +621,10 @@
 
   // --- The report of a finished scan, by the report program's own code ---
 
-  async function runReport() {
-    const run = program;
-    if (!run || !run.ended) return;
+  // The report of `files` (ferokin.inp, trace.out and, when there is one, moments.csv),
+  // shown with its summary and its files to download; `leaveOutFirst` as
+  // ferokin-report --leave-out-first.
+  async function showReport(files, leaveOutFirst) {
     const box = element('report-box');
     const messages = [];
     // Its summary line and its warnings are shown with the report.
@@ -632,13 +634,10 @@
     });
     module.FS.mkdir('/scan');
     module.FS.chdir('/scan');
-    module.FS.writeFile('ferokin.inp', run.input);
-    module.FS.writeFile('trace.out', run.traceText);
-    // The run directory as the program left it, for a report that reads the moments.
-    if (run.momentsText !== '') module.FS.writeFile('moments.csv', run.momentsText);
-    // As ferokin-report --leave-out-first: the bundled scans' header runs only
-    // equilibrate.
-    const status = module.callMain(element('leave-out-first').checked ? ['--leave-out-first'] : []);
+    module.FS.writeFile('ferokin.inp', files.input);
+    module.FS.writeFile('trace.out', files.trace);
+    if (files.moments) module.FS.writeFile('moments.csv', files.moments);
+    const status = module.callMain(leaveOutFirst ? ['--leave-out-first'] : []);
     element('report-messages').textContent = messages.join('\n');
     const svgBox = element('report-svg');
     svgBox.replaceChildren();
@@ -662,15 +661,320 @@
     }
     box.hidden = false;
     box.scrollIntoView();
+    return status;
   }
+
+  // The program's run directory as it left it: the moments too, for a report that
+  // reads them. As ferokin-report --leave-out-first where it is checked: the bundled
+  // scans' header runs only equilibrate.
   element('report').addEventListener('click', () => {
-    runReport().catch((e) => { element('report-messages').textContent = String(e); });
+    const run = program;
+    if (!run || !run.ended) return;
+    showReport({ input: run.input, trace: run.traceText, moments: run.momentsText }, element('leave-out-first').checked)
+      .catch((e) => { element('report-messages').textContent = String(e); });
   });
+
+  // --- A temperature scan, planned, run and merged by ferokin-scan's own code ---
+
+  // ferokin-scan's planner, merge and progress live in one module (ferokin-scan.js);
+  // the page keeps an instance of it for the scan under way, and each of its workers
+  // (ferokin-scan-worker.js), as many as the browser has cores, runs chains in
+  // instances of their own. The program is fetched and compiled once, for all of them.
+  let scanProgram = null;
+  function compiledScanProgram() {
+    if (!scanProgram) {
+      // From its bytes, whatever type a server gives it.
+      scanProgram = fetch('ferokin-scan.wasm').then((response) => {
+        if (!response.ok) throw new Error(`ferokin-scan.wasm: ${response.status} ${response.statusText}`);
+        return response.arrayBuffer();
+      }).then((bytes) => WebAssembly.compile(bytes));
+      scanProgram.catch(() => { scanProgram = null; });
+    }
+    return scanProgram;
+  }
+
+  // For the tests and the figures: where the scan is (idle, planning, running,
+  // merging, reporting, done, failed, stopped), its plan, the workers and the most of them that ran
+  // at once, the chains in the order they started, the progress line and the seconds
+  // left, when it started and ended (ms since the page began loading), and its merged
+  // files.
+  record.scan = { state: 'idle' };
+
+  // The form's fields as ferokin-scan's options; an empty one is left out, and takes
+  // ferokin-scan's default (the seed: drawn).
+  const scanFields = [['size', 'scan-size'], ['from', 'scan-from'], ['to', 'scan-to'], ['points', 'scan-points'],
+    ['field', 'scan-field'], ['seed', 'scan-seed']];
+  function scanArguments() {
+    return scanFields.map(([option, id]) => [option, element(id).value])
+      .filter(([, value]) => value !== '').map(([option, value]) => `--${option}=${value}`);
+  }
+
+  function showScanMessages(lines) {
+    const box = element('scan-messages');
+    box.textContent = lines.join('\n');
+    box.hidden = lines.length === 0;
+  }
+
+  function setScanState(state) {
+    record.scan.state = state;
+    element('scan').dataset.state = state;
+    const busy = ['planning', 'running', 'merging', 'reporting'].includes(state);
+    element('scan-run').disabled = busy;
+    element('scan-stop').disabled = state !== 'running';
+    for (const [, id] of scanFields) element(id).disabled = busy;
+  }
+
+  function setScanLink(id, text, type) {
+    const link = element(id);
+    if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
+    link.removeAttribute('href');
+    link.hidden = text === null;
+    if (text !== null) link.href = URL.createObjectURL(new Blob([text], { type }));
+  }
+
+  // The scan under way: the plan module, its workers and each chain's run.
+  let scan = null;
+
+  async function runScan() {
+    if (scan) return;
+    const attempt = { workers: [], stopped: false };
+    scan = attempt;
+    setScanState('planning');
+    showScanMessages([]);
+    setScanLink('scan-trace', null);
+    setScanLink('scan-moments', null);
+    element('scan-progress').value = 0;
+    element('scan-status').textContent = 'Planning…';
+    const messages = [];
+    let module;
+    try {
+      const compiled = await compiledScanProgram();
+      module = await createFerokinScan({
+        instantiateWasm: (imports, receive) => {
+          WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
+          return {};
+        },
+        print: (line) => messages.push(line),
+        printErr: (line) => messages.push(line),
+      });
+      attempt.module = module;
+      attempt.compiled = compiled;
+      attempt.messages = messages;
+    } catch (e) {
+      scan = null;
+      setScanState('failed');
+      element('scan-status').textContent = 'Not started.';
+      showScanMessages([String(e)]);
+      return;
+    }
+    const words = allocateString(module, scanArguments().join('\n'));
+    const planText = module.UTF8ToString(module._ferokinScanPlan(words));
+    module._free(words);
+    if (planText === '') {
+      scan = null;
+      setScanState('failed');
+      element('scan-status').textContent = 'Not started: see the message below.';
+      showScanMessages(messages);
+      return;
+    }
+    const plan = JSON.parse(planText);
+    attempt.plan = plan;
+    // The longest first, so that the last to start are short ones and the workers end
+    // together; chains of equal length in chain order, as ferokin-scan runs them.
+    const order = plan.chains.slice().sort((a, b) => b.attempts - a.attempts);
+    const atOnce = Math.max(1, Math.min(navigator.hardwareConcurrency || 1, order.length));
+    const runs = new Map(order.map((chain) => [chain.number, { chain, records: 0, started: null, ended: null, result: null }]));
+    attempt.order = order;
+    attempt.runs = runs;
+    attempt.atOnce = atOnce;
+    const totalRecords = order.reduce((sum, chain) => sum + chain.records, 0);
+    Object.assign(record.scan, {
+      plan, workers: atOnce, mostAtOnce: 0, started: [], progressLine: null, lines: [], secondsLeft: null, recordsWhileRunning: 0,
+      records: 0, totalRecords, startedMs: performance.now(), endedMs: null, trace: null, moments: null,
+    });
+    element('scan-progress').max = totalRecords;
+    if (plan.seedDrawn) element('scan-seed').value = plan.seed;
+    setScanState('running');
+    const seconds = () => (performance.now() - record.scan.startedMs) / 1000;
+
+    const showProgress = (ended) => {
+      const count = order.length;
+      const data = module._malloc(count * 24);
+      const left = module._malloc(8);
+      order.forEach((chain, k) => {
+        const run = runs.get(chain.number);
+        module.HEAPF64.set([chain.attempts, run.started === null ? NaN : run.started,
+          run.ended === null ? NaN : run.ended], data / 8 + 3 * k);
+      });
+      let records = 0;
+      for (const run of runs.values()) records += run.records;
+      const line = module.UTF8ToString(module._ferokinScanProgress(data, count, records, atOnce, seconds(), ended ? 1 : 0, left));
+      const secondsLeft = module.HEAPF64[left / 8];
+      module._free(data);
+      module._free(left);
+      Object.assign(record.scan, { records, progressLine: line, secondsLeft: Number.isNaN(secondsLeft) ? null : secondsLeft });
+      if (record.scan.lines[record.scan.lines.length - 1] !== line) record.scan.lines.push(line);
+      element('scan-progress').value = records;
+      element('scan-status').textContent = line;
+    };
+    showProgress(false);
+    attempt.timer = setInterval(() => showProgress(false), 250);
+
+    let next = 0;
+    let running = 0;
+    await new Promise((allEnded) => {
+      const startNext = (worker) => {
+        if (attempt.stopped) return;
+        if (next >= order.length) {
+          worker.terminate();
+          if (running === 0) allEnded();
+          return;
+        }
+        const chain = order[next++];
+        const run = runs.get(chain.number);
+        run.started = seconds();
+        running += 1;
+        record.scan.mostAtOnce = Math.max(record.scan.mostAtOnce, running);
+        record.scan.started.push(chain.number);
+        worker.current = chain.number;
+        worker.postMessage({ chain: { number: chain.number, seed: chain.seed, input: chain.input, records: chain.records },
+          recordBytes: plan.recordBytes });
+      };
+      const finish = (worker, result) => {
+        const run = runs.get(result.number);
+        run.ended = seconds();
+        run.result = result;
+        run.records = result.trace === null ? 0 : Math.min(Math.floor(result.trace.length / plan.recordBytes), run.chain.records);
+        running -= 1;
+        worker.current = null;
+        // A chain's end is when the time left can first be told, and changes most.
+        showProgress(false);
+        startNext(worker);
+      };
+      attempt.allEnded = allEnded;
+      for (let k = 0; k < atOnce; ++k) {
+        const worker = new Worker('ferokin-scan-worker.js');
+        attempt.workers.push(worker);
+        worker.onmessage = (event) => {
+          const message = event.data;
+          if (message.ended) {
+            finish(worker, message);
+          } else {
+            runs.get(message.number).records = message.records;
+            record.scan.recordsWhileRunning += 1;
+          }
+        };
+        // A worker that fails outside its program (one that cannot start, or cannot
+        // load the program) fails the scan: it would fail every chain it was given.
+        worker.onerror = (event) => {
+          event.preventDefault();
+          failScan(attempt, [`ferokin-scan-worker.js: ${event.message || 'the worker could not start'}`]);
+        };
+        worker.postMessage({ wasm: attempt.compiled });
+        startNext(worker);
+      }
+    });
+    clearInterval(attempt.timer);
+    for (const worker of attempt.workers) worker.terminate();
+    if (attempt.stopped) return;
+    showProgress(true);
+    await mergeScan(attempt);
+  }
+
+  // Each chain's files where ferokin-scan keeps them (chains/NAME/: its ferokin.inp, its
+  // exit status, trace.out, moments.csv), merged by ferokin-scan's merge, which checks
+  // every chain first; then the report of the merged files, which hold no
+  // equilibrations.
+  async function mergeScan(attempt) {
+    setScanState('merging');
+    const { module, plan } = attempt;
+    const fs = module.FS;
+    const failures = [];
+    fs.mkdir('/scan');
+    fs.mkdir('/scan/chains');
+    for (const chain of plan.chains) {
+      const { result } = attempt.runs.get(chain.number);
+      const here = `/scan/chains/${chain.name}`;
+      fs.mkdir(here);
+      fs.writeFile(`${here}/ferokin.inp`, chain.input);
+      if (result.status !== null) fs.writeFile(`${here}/status`, `${result.status}\n`);
+      if (result.trace !== null) fs.writeFile(`${here}/trace.out`, result.trace);
+      if (result.moments !== null) fs.writeFile(`${here}/moments.csv`, result.moments);
+      if (result.status !== 0 && result.messages.length > 0) failures.push(`chains/${chain.name}: ${result.messages[0]}`);
+    }
+    const { messages } = attempt;
+    messages.length = 0;
+    const path = allocateString(module, '/scan');
+    const merged = module._ferokinScanMerge(path);
+    module._free(path);
+    record.scan.endedMs = performance.now();
+    scan = null;
+    if (merged < 0) {
+      setScanState('failed');
+      element('scan-status').textContent = 'Not merged: see the message below.';
+      showScanMessages(failures.slice(0, 5).concat(messages));
+      return;
+    }
+    const read = (name) => (fs.analyzePath(`/scan/${name}`).exists ? fs.readFile(`/scan/${name}`, { encoding: 'utf8' }) : null);
+    const files = { input: read('ferokin.inp'), trace: read('trace.out'), moments: read('moments.csv') };
+    Object.assign(record.scan, { trace: files.trace, moments: files.moments, blocks: merged });
+    setScanLink('scan-trace', files.trace, 'text/plain');
+    setScanLink('scan-moments', files.moments, 'text/csv');
+    element('scan-status').textContent = `${record.scan.progressLine}; merged ${merged} blocks of ${plan.chains.length} chains (seed ${plan.seed})`;
+    setScanState('reporting');
+    try {
+      await showReport(files, false);
+    } catch (e) {
+      element('report-messages').textContent = String(e);
+    }
+    setScanState('done');
+  }
+
+  // The scan given up for a reason outside its chains: its workers ended, nothing merged.
+  function failScan(attempt, lines) {
+    if (attempt !== scan) return;
+    attempt.stopped = true;
+    clearInterval(attempt.timer);
+    for (const worker of attempt.workers) worker.terminate();
+    scan = null;
+    record.scan.endedMs = performance.now();
+    setScanState('failed');
+    element('scan-status').textContent = 'Not finished: see the message below.';
+    showScanMessages(lines);
+    attempt.allEnded();
+  }
+
+  // Stop: the workers are ended where they are; nothing of the scan is kept.
+  function stopScan() {
+    const attempt = scan;
+    if (!attempt || !attempt.runs) return;
+    attempt.stopped = true;
+    clearInterval(attempt.timer);
+    for (const worker of attempt.workers) worker.terminate();
+    let finished = 0;
+    for (const run of attempt.runs.values()) finished += run.result !== null && run.result.status === 0 ? 1 : 0;
+    scan = null;
+    record.scan.endedMs = performance.now();
+    setScanState('stopped');
+    attempt.allEnded();
+    element('scan-status').textContent = `Stopped: ${finished} of ${attempt.order.length} chains had finished; nothing is merged.`;
+  }
+
+  element('scan-form').addEventListener('submit', (event) => {
+    event.preventDefault();
+    runScan().catch((e) => {
+      scan = null;
+      setScanState('failed');
+      showScanMessages([String(e)]);
+    });
+  });
+  element('scan-stop').addEventListener('click', stopScan);
 
   // --- At load: the demo, started ---
 
   fitScreen();
   showState('starting');
+  setScanState('idle');
   loadExample('demo.inp')
     .then(start)
     .catch((e) => { setStatus('Not started.'); showMessages([String(e)]); });
