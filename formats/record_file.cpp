@@ -293,8 +293,8 @@ bool writeRecord(RecordFile& file, std::string_view record, std::string& error) 
     if (takeFailure(file, error)) return false;
     if (!stillNamed(file)) {
         error = file.name + ": it was deleted, or another file put in its place, while ferokin "
-                            "wrote it (its directory removed?): this run's record and those "
-                            "before it in this execution are not there";
+                            "wrote it (its directory removed?): this run's record has nowhere "
+                            "to go, and the records written before went with the file";
         return false;
     }
     const auto now = file.clock();

@@ -185,6 +185,9 @@ TEST(RealBinaryFaults, APipeWithoutReaderOrARemovedDirectoryStopsWithAMessage) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         ASSERT_EQ(first.size(), 64u);
+        // As above, the row after the record and a pause: the long run has begun.
+        ASSERT_TRUE(waitForRecords(dir.file("moments.csv"), 2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ::close(reader);
         ::kill(pid, SIGTERM);
         EXPECT_EQ(exitStatus(pid), 1);
@@ -204,6 +207,7 @@ TEST(RealBinaryFaults, APipeWithoutReaderOrARemovedDirectoryStopsWithAMessage) {
         const pid_t pid = startBinary(inner, false, outputs.path());
         ASSERT_TRUE(waitForRecords(inner + "/trace.out", 1));
         ASSERT_TRUE(waitForRecords(inner + "/moments.csv", 2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         std::filesystem::remove_all(inner);
         ::kill(pid, SIGTERM);
         EXPECT_EQ(exitStatus(pid), 1);
