@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "permission_refusals.h"
 #include "test_support.h"
 
 namespace ferokin {
@@ -215,6 +216,67 @@ TEST(RealBinaryFaults, APipeWithoutReaderOrARemovedDirectoryStopsWithAMessage) {
             readFile(outputs.file("stderr.txt")).rfind("ferokin: trace.out: it was deleted", 0), 0u)
             << readFile(outputs.file("stderr.txt"));
     }
+}
+
+// The fault a tester found, as the program meets it: a directory that this user may not
+// write, holding trace.out and moments.csv that may be written. The first record cannot
+// go into a new file; where it cannot be written either (a file-size limit of 0), both
+// files keep their old records, and otherwise it follows them, with a note.
+TEST(RealBinaryPermissions, InADirectoryThatMayNotBeWrittenTheOldRecordsStay) {
+    const TemporaryDirectory dir;
+    const std::string locked = dir.file("locked");
+    std::filesystem::create_directory(locked);
+    writeFile(locked + "/ferokin.inp", "8 8\n1\n1.0\n2.0 0.0\n5 0 1\nAUT\n-1 0 0 0\n");
+    std::string oldTrace, oldMoments = "L,M,J,T,H,seed,chain,measurements,m,abs_m,m2,m4,e,e2\n";
+    for (int k = 0; k < 10; ++k) {
+        oldTrace += "     100    100  2.0000  0.0000  0.9000  0.0100 -1.8000  0.0100\n";
+        oldMoments += "8,8,1,2,0,,0,100,0.9,0.9,0.81,0.6561,-1.8,3.24\n";
+    }
+    writeFile(locked + "/trace.out", oldTrace);
+    writeFile(locked + "/moments.csv", oldMoments);
+    ::chmod(locked.c_str(), 0555);
+    if (!haveRefusal(refusesCreatingIn(locked), "creating a file in a directory of mode 0555")) {
+        ::chmod(locked.c_str(), 0755);
+        return;
+    }
+    const auto run = [&](const std::string& limit) {
+        // The messages through a pipe, and the status beside the directory.
+        const std::string command = "cd '" + locked + "' && (prlimit --fsize=" + limit + " '" +
+                                    FEROKIN_BINARY +
+                                    "' --no-window 2>&1 >/dev/null </dev/null; echo $? "
+                                    ">../status) | cat >../stderr.txt";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    };
+    run("0");
+    EXPECT_EQ(readFile(dir.file("status")), "1\n");
+    EXPECT_EQ(readFile(dir.file("stderr.txt"))
+                  .rfind("ferokin: trace.out: cannot write the record of the run; the file keeps "
+                         "its old records",
+                         0),
+              0u)
+        << readFile(dir.file("stderr.txt"));
+    EXPECT_EQ(readFile(locked + "/trace.out"), oldTrace);
+    EXPECT_EQ(readFile(locked + "/moments.csv"), oldMoments);
+
+    run("unlimited");
+    EXPECT_EQ(readFile(dir.file("status")), "0\n") << readFile(dir.file("stderr.txt"));
+    for (const char* file : {"trace.out", "moments.csv"}) {
+        EXPECT_NE(readFile(dir.file("stderr.txt"))
+                      .find(std::string("ferokin: ") + file +
+                            ": no new file can be made beside it (Permission denied): this "
+                            "execution's records follow the old ones, which stay"),
+                  std::string::npos)
+            << readFile(dir.file("stderr.txt"));
+    }
+    const std::string trace = readFile(locked + "/trace.out");
+    ASSERT_EQ(trace.size(), oldTrace.size() + 64);
+    EXPECT_EQ(trace.substr(0, oldTrace.size()), oldTrace);
+    EXPECT_EQ(trace.substr(oldTrace.size(), 15), "       5      5");
+    const std::string moments = readFile(locked + "/moments.csv");
+    EXPECT_EQ(moments.substr(0, oldMoments.size()), oldMoments);
+    EXPECT_EQ(moments.substr(oldMoments.size(), 9), "8,8,1,2,0");
+    EXPECT_EQ(std::count(moments.begin(), moments.end(), '\n'), 12);
+    ::chmod(locked.c_str(), 0755);
 }
 
 } // namespace
