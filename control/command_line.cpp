@@ -52,7 +52,8 @@ constexpr const char* helpBody =
     "\n"
     "Exit status: 0 for an orderly end, 1 after an error (a file that cannot be\n"
     "read or written, a value that cannot be read, a directory that cannot be\n"
-    "entered, no display), 2 for a command line that cannot be used.\n"
+    "entered, no display), 2 for a command line that cannot be used, 128 + N when\n"
+    "signal N ended it (SIGINT, SIGTERM, SIGHUP: the run's record written).\n"
     "More in the manual: man 6 ferokin.\n";
 
 constexpr std::string_view seedRange = "a whole number from 0 to 18446744073709551615";

@@ -34,6 +34,9 @@ void startRun(ProgramState& state, GraphicsServices services) {
     }
     rebuildFlipTable(model.flipTable, model.params);
     counters.attemptCount = 0;
+    // A run that reaches no measurement point (a length of 0) covers 0 MCS, not the
+    // last run's.
+    counters.mcsCount = 0;
     counters.nextMeasurement = counters.measurementInterval;
     counters.equilibrationState = EquilibrationState::NotReached;
 

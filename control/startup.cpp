@@ -44,12 +44,15 @@ int stopWithError(ProgramState& state, GraphicsServices services, const std::str
 }
 
 // The orderly end: files closed, the screen given back, no message unless the last
-// records could not be flushed.
+// records could not be flushed. Ended by a signal, the status is 128 + its number, as
+// a shell reports a program the signal killed: a script (and ferokin-scan) then knows
+// that the batch was cut short, although its records are whole.
 int shutdown(ProgramState& state, GraphicsServices services) {
     std::string error;
     if (!closeFiles(state, error)) return stopWithError(state, services, error);
     services.platform.restoreVideoMode();
-    return 0;
+    const int signal = services.platform.quitSignal();
+    return signal != 0 ? 128 + signal : 0;
 }
 
 // The display went away: the platform ends the program as soon as this returns, so

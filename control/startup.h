@@ -7,8 +7,8 @@
 namespace ferokin {
 
 // Runs the whole program in the working directory and returns its exit status: 0
-// for an orderly end, non-zero after an error report on standard error (or the
-// message of a missing graphics mode on standard output).
+// for an orderly end, 128 + N for one that signal N asked for, 1 after an error report
+// on standard error (or the message of a missing graphics mode on standard output).
 int runProgram(ProgramState& state, GraphicsServices services);
 
 } // namespace ferokin

@@ -27,6 +27,9 @@ int main(int argc, char* argv[]) {
     // A write beyond a file-size limit then fails with EFBIG, and the trace file cuts
     // it back, instead of the signal killing the program in the middle of a record.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A trace.out that is a pipe whose reader has gone then fails its write with EPIPE,
+    // which stops the program with a message, instead of the signal killing it unheard.
+    std::signal(SIGPIPE, SIG_IGN);
     if (command.noWindow) {
         programState.batchOnly = true;
         ferokin::HeadlessPlatform headless;

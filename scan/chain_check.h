@@ -2,7 +2,8 @@
 // Whether a chain has finished: what the merge takes and a run in the same directory
 // keeps. A chain is finished when its ferokin.inp is the plan's, its exit status is 0,
 // and its trace.out holds exactly the planned records, each of its run's full length
-// (a run cut short by a signal writes its record too, with the MCS it reached), and
+// (a run cut short by a signal writes its record too, with the MCS it reached, and
+// ferokin then ends with 128 + the signal's number), and
 // its moments.csv, where ferokin writes one, a row for each.
 #include <string>
 

@@ -57,6 +57,10 @@ class Platform {
     // True once the user asked the program to end (window closed, SIGINT, SIGTERM,
     // SIGHUP).
     virtual bool quitRequested() = 0;
+    // The signal that asked the program to end, 0 when none did (the window closed, or
+    // a backend without signals): the program ends with 128 + its number, as a shell
+    // reports a program the signal killed.
+    virtual int quitSignal() { return 0; }
 
     // Set by the program: what it must do when the platform has to end it at once,
     // because the display went away. It writes what must not be lost and says what

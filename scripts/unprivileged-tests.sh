@@ -15,7 +15,7 @@
 set -eu
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$top/build}" && pwd)"
-filter="${2:-ParameterFileOpen.*:SavedScreen.*}"
+filter="${2:-ParameterFileOpen.*:SavedScreen.*:RecordFileTest.*:RealBinaryPermissions.*}"
 binary="$build/tests/ferokin_tests"
 user=ferokin-test
 

@@ -605,6 +605,18 @@ TEST_F(ProgramFlow, RunEndingRightAfterAClearReportsZeros) {
     EXPECT_EQ(momentsLines()[1], "8,8,1,2,0,,0,0,nan,nan,nan,nan,nan,nan");
 }
 
+// A batch run of length 0 (or less) reaches no measurement point: its record covers 0
+// MCS and no measurements, whatever the run before it reached.
+TEST_F(ProgramFlow, ARunOfNoLengthAfterALongerOneCoversNoMcs) {
+    EXPECT_EQ(run(header("20 0 1", "AUT") + "2.5 0 0 0\n2.5 0 -5 0\n-1 0 0 0\n"), 0) << errors;
+    ASSERT_EQ(records().size(), 3u);
+    EXPECT_EQ(mcsOf(records()[0]), 20);
+    for (const int k : {1, 2}) {
+        EXPECT_EQ(mcsOf(records()[k]), 0) << records()[k];
+        EXPECT_EQ(countOf(records()[k]), 0) << records()[k];
+    }
+}
+
 TEST_F(ProgramFlow, ThousandsOfBatchRunsKeepTheStackFlat) {
     std::string file = header("1 0 1", "AUT", "2.0 0", "2 2");
     for (int k = 0; k < 3000; ++k)

@@ -1,25 +1,45 @@
 // A record file under failure, on trace.out's records: records are all or nothing,
-// the old file survives a failing first record (and the header before it), the
-// header comes once, one program writes a file at a time, devices take the records
-// as a stream, and the records reach the disk in groups that a killed program does
-// not lose.
+// the old file survives a failing first record (and the header before it), also where
+// no new file can be made beside it, the header comes once, one program writes a file
+// at a time, devices take the records as a stream, the records reach the disk in
+// groups that a killed program does not lose, the new files that killed programs left
+// are removed, and a file deleted under the program takes no more records.
 #include "formats/record_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formats/trace_file.h"
+#include "permission_refusals.h"
 #include "test_support.h"
+
+namespace {
+// What a test does at the program's next lock, before it is taken: the moment between
+// opening a file and locking it, or between making the new file of a first record and
+// renaming it, where another program can act or this one be killed. This definition
+// of flock takes the place of the C library's for the whole test program.
+std::function<void()> beforeNextLock;
+} // namespace
+
+extern "C" int flock(int fd, int operation) noexcept {
+    if (beforeNextLock) std::exchange(beforeNextLock, nullptr)();
+    return static_cast<int>(::syscall(SYS_flock, fd, operation));
+}
 
 namespace ferokin {
 namespace {
@@ -99,16 +119,125 @@ TEST_F(RecordFileTest, AFailedWriteLeavesOnlyWholeRecords) {
     EXPECT_EQ(entries, 1);
 }
 
+// The new file has the old one's permission bits and no others: a set-user-ID or
+// set-group-ID bit would make the results file a program of whoever owns it now.
 TEST_F(RecordFileTest, TheFirstRecordReplacesTheFileAndKeepsItsPermissions) {
+    const struct {
+        mode_t old, kept;
+    } cases[] = {{0640, 0640}, {06777, 0777}, {04755, 0755}, {02750, 0750}, {01666, 0666}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.old);
+        closeRecordFile(trace, error);
+        writeFile(path, oldRecords);
+        ASSERT_EQ(::chmod(path.c_str(), c.old), 0);
+        open();
+        ASSERT_TRUE(write(2.5)) << error;
+        ASSERT_TRUE(write(3.0)) << error;
+        EXPECT_EQ(readFile(path), recordAt(2.5) + recordAt(3.0));
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.kept);
+    }
+}
+
+// The new file keeps the old one's owner and group where the system lets this user
+// give them: the superuser any (its records in a student's directory stay the
+// student's), another user the group of the old file, one of theirs.
+TEST_F(RecordFileTest, TheFirstRecordKeepsTheOwnerAndGroupWhereAllowed) {
     writeFile(path, oldRecords);
-    ::chmod(path.c_str(), 0640);
+    const bool superuser = ::geteuid() == 0;
+    const uid_t owner = superuser ? 4321 : ::geteuid();
+    const gid_t group = superuser ? 4322 : ::getegid();
+    ASSERT_EQ(::chown(path.c_str(), owner, group), 0);
     open();
     ASSERT_TRUE(write(2.5)) << error;
-    ASSERT_TRUE(write(3.0)) << error;
-    EXPECT_EQ(readFile(path), recordAt(2.5) + recordAt(3.0));
     struct stat status {};
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(status.st_uid, owner);
+    EXPECT_EQ(status.st_gid, group);
+    EXPECT_EQ(readFile(path), recordAt(2.5));
+}
+
+// Where the directory takes no new file, the first record goes after the old records
+// instead of replacing them, and they stay whole whatever becomes of it: rewriting the
+// file in place would lose them to a failed write or to a kill in between.
+TEST_F(RecordFileTest, WhereNoNewFileCanBeMadeTheOldRecordsStay) {
+    const std::string locked = dir.file("locked");
+    struct Case {
+        const char* name;
+        std::string old; // the file before
+        std::string_view header;
+        long long limit; // the file-size limit, or -1
+        bool written;
+        std::string expected; // the file afterwards
+        const char* note;     // part of the note, or "" for none
+    };
+    const Case cases[] = {
+        {"the record after the old ones",
+         oldRecords,
+         {},
+         -1,
+         true,
+         oldRecords + recordAt(2.5),
+         "this execution's records follow the old ones, which stay"},
+        {"a file-size limit at the old size",
+         oldRecords,
+         {},
+         static_cast<long long>(oldRecords.size()),
+         false,
+         oldRecords,
+         ""},
+        {"a file-size limit within the record",
+         oldRecords,
+         {},
+         static_cast<long long>(oldRecords.size()) + 10,
+         false,
+         oldRecords,
+         ""},
+        {"no header in the middle of old rows", header + "1,2\n", header, -1, true,
+         header + "1,2\n" + recordAt(2.5), "follow the old ones"},
+        {"the header into an empty file", "", header, -1, true, header + recordAt(2.5), ""},
+        {"a line end after an unfinished last line",
+         "text",
+         {},
+         -1,
+         true,
+         "text\n" + recordAt(2.5),
+         "follow the old ones"},
+    };
+    std::filesystem::create_directory(locked);
+    ::chmod(locked.c_str(), 0555);
+    const bool refused = refusesCreatingIn(locked);
+    ::chmod(locked.c_str(), 0755);
+    if (!haveRefusal(refused, "creating a file in a directory of mode 0555")) return;
+    const std::string file = locked + "/trace.out";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(file, c.old);
+        ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+        TraceFile kept;
+        std::FILE* notes = std::tmpfile();
+        ASSERT_TRUE(openRecordFile(kept, file.c_str(), c.header, error)) << error;
+        kept.notes = notes;
+        bool ok = false;
+        {
+            const FileSizeLimit limit(c.limit >= 0 ? static_cast<rlim_t>(c.limit) : RLIM_INFINITY);
+            ok = writeTraceRecord(kept, summaryAt(2.5), error);
+        }
+        EXPECT_EQ(ok, c.written) << error;
+        if (!ok) {
+            EXPECT_NE(error.find("trace.out: cannot write"), std::string::npos) << error;
+        }
+        closeRecordFile(kept, error);
+        ::chmod(locked.c_str(), 0755);
+        EXPECT_EQ(readFile(file), c.expected);
+        std::rewind(notes);
+        char line[400] = "";
+        const bool noted = std::fgets(line, sizeof line, notes) != nullptr;
+        std::fclose(notes);
+        EXPECT_EQ(noted, *c.note != '\0') << line;
+        EXPECT_NE(std::string(line).find(c.note), std::string::npos) << line;
+    }
 }
 
 // A link to a file elsewhere stays a link; the file it names gets the records.
@@ -137,6 +266,110 @@ TEST_F(RecordFileTest, ASecondWriterIsRefused) {
         closeRecordFile(second, secondError);
     }
     EXPECT_EQ(readFile(path), recordAt(2.5));
+}
+
+// The lock is on the file a program opened; the first record of the program holding
+// it puts a new file in its place and lets the old one go. A second program that
+// opened the name before that rename and locks after it must see that its lock is on
+// the old file, which no name leads to any more: taken for the name's, it would let the
+// second program rename its own file over the first one's records.
+TEST_F(RecordFileTest, AProgramThatOpenedTheFileBeforeTheFirstRecordIsRefused) {
+    writeFile(path, oldRecords);
+    open();
+    TraceFile second;
+    std::string secondError;
+    // The second program is between its open and its lock when the first writes.
+    beforeNextLock = [&] { ASSERT_TRUE(write(2.5)) << error; };
+    const bool opened = openTraceFile(second, path.c_str(), secondError);
+    EXPECT_FALSE(opened);
+    EXPECT_NE(secondError.find("another ferokin"), std::string::npos) << secondError;
+    if (opened) (void)writeTraceRecord(second, summaryAt(9.0), secondError);
+    closeRecordFile(second, secondError);
+    ASSERT_TRUE(write(3.0)) << error;
+    EXPECT_EQ(readFile(path), recordAt(2.5) + recordAt(3.0));
+}
+
+// A program killed between making the new file of its first record and renaming it
+// leaves that file; the next program to open the file removes it, and every other one
+// so left, but none that a running program holds (locked from its making to its
+// rename) and no other file.
+TEST_F(RecordFileTest, NewFilesLeftByKilledProgramsAreRemoved) {
+    writeFile(path, oldRecords);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!openRecordFile(trace, path.c_str(), {}, error)) ::_exit(1);
+        beforeNextLock = [] { ::raise(SIGKILL); }; // the new file's, before the rename
+        (void)writeTraceRecord(trace, summaryAt(2.5), error);
+        ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.path().filename() != "trace.out") left.push_back(entry.path().filename());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind(".trace.out.", 0), 0u) << left[0];
+    EXPECT_EQ(readFile(path), oldRecords);
+
+    const std::vector<std::string> others = {".trace.out.Ab12Cd", // another killed program's
+                                             ".trace.out.InUse9", // a running program's, locked
+                                             ".trace.out.short",  ".trace.out.Ab12Cd7",
+                                             ".trace.out.Ab-2Cd", ".moments.csv.Ab12Cd",
+                                             "trace.out.Ab12Cd",  "notes.txt"};
+    for (const std::string& name : others)
+        writeFile(dir.file(name), "x");
+    const int held = ::open(dir.file(".trace.out.InUse9").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::syscall(SYS_flock, held, LOCK_EX), 0);
+    open();
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        kept.push_back(entry.path().filename());
+    std::sort(kept.begin(), kept.end());
+    std::vector<std::string> expected(others.begin() + 1, others.end());
+    expected.push_back("trace.out");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kept, expected);
+    ::close(held);
+    EXPECT_EQ(readFile(path), oldRecords);
+}
+
+// A file deleted under the program, or its directory, or replaced by another, would
+// take every later record out of everybody's reach: the record fails instead, with a
+// message that says why.
+TEST_F(RecordFileTest, AFileDeletedUnderItTakesNoMoreRecords) {
+    const std::string inner = dir.file("inner");
+    const std::string file = inner + "/trace.out";
+    const struct {
+        const char* name;
+        int recordsBefore;
+        std::function<void()> remove;
+    } cases[] = {
+        {"the file deleted before the first record", 0, [&] { std::filesystem::remove(file); }},
+        {"the file deleted after it", 1, [&] { std::filesystem::remove(file); }},
+        {"the directory removed", 1, [&] { std::filesystem::remove_all(inner); }},
+        {"another file renamed over it", 2,
+         [&] {
+             writeFile(inner + "/other", "other");
+             std::filesystem::rename(inner + "/other", file);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_directory(inner);
+        writeFile(file, oldRecords);
+        TraceFile held;
+        ASSERT_TRUE(openTraceFile(held, file.c_str(), error)) << error;
+        for (int k = 0; k < c.recordsBefore; ++k)
+            ASSERT_TRUE(writeTraceRecord(held, summaryAt(2.5), error)) << error;
+        c.remove();
+        EXPECT_FALSE(writeTraceRecord(held, summaryAt(3.0), error));
+        EXPECT_EQ(error.rfind("trace.out: it was deleted", 0), 0u) << error;
+        closeRecordFile(held, error);
+        std::filesystem::remove_all(inner);
+    }
 }
 
 // The header goes before the first record of each execution, once, in a regular file

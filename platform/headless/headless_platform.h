@@ -23,6 +23,7 @@ class HeadlessPlatform final : public Platform {
     // Returns at once: a batch run is never paced.
     void waitForClockTick() override {}
     bool quitRequested() override { return waitedForInput_ || signals_.raised(); }
+    int quitSignal() override { return signals_.signal(); }
 
   private:
     QuitSignals signals_;

@@ -3,12 +3,13 @@
 namespace ferokin {
 namespace {
 
-// A signal handler can reach nothing but a global; it only raises this flag, which
-// the living QuitSignals reads. Cleared when its owner is made and when it goes.
+// A signal handler can reach nothing but a global; it only sets this flag, the number
+// of the first of the signals, which the living QuitSignals reads. Cleared when its
+// owner is made and when it goes.
 volatile std::sig_atomic_t quitSignalled = 0;
 
-void onQuitSignal(int) {
-    quitSignalled = 1;
+void onQuitSignal(int number) {
+    if (quitSignalled == 0) quitSignalled = number;
 }
 
 } // namespace
@@ -31,6 +32,10 @@ QuitSignals::~QuitSignals() {
 
 bool QuitSignals::raised() const {
     return quitSignalled != 0;
+}
+
+int QuitSignals::signal() const {
+    return quitSignalled;
 }
 
 } // namespace ferokin

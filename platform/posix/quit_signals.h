@@ -1,7 +1,9 @@
 #pragma once
 // SIGINT, SIGTERM and SIGHUP turned into the quit request of the native platforms (the
 // window and the windowless batch): the program then ends in order, the current
-// run's record written, instead of being killed mid-run.
+// run's record written, instead of being killed mid-run, and with the status 128 + the
+// signal's number that a shell gives a program the signal killed, so that a script
+// sees the batch was cut short.
 #include <csignal>
 
 namespace ferokin {
@@ -19,6 +21,8 @@ class QuitSignals {
 
     // True once one of the signals arrived during this object's life.
     bool raised() const;
+    // The first of them to arrive, 0 before any.
+    int signal() const;
 
   private:
     struct Previous {

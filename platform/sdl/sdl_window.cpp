@@ -231,4 +231,8 @@ bool SdlWindow::quitRequested() {
     return impl_->input.closed() || impl_->signals.raised();
 }
 
+int SdlWindow::quitSignal() {
+    return impl_->signals.signal();
+}
+
 } // namespace ferokin

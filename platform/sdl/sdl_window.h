@@ -33,6 +33,7 @@ class SdlWindow final : public Platform {
     void waitForInput() override;
     void waitForClockTick() override;
     bool quitRequested() override;
+    int quitSignal() override;
 
   private:
     // The SDL side (the window, its events, its presentation); SDL stays out of
