@@ -15,12 +15,14 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const { execFileSync } = require('child_process');
 const { startServer, request } = require('./site-server');
 
 const top = path.join(__dirname, '..', '..');
 const secret = 'the secret outside the site\n';
 
-// site/ with a page, an example, a hidden file, an unreadable one and three links;
+// site/ with a page, an example, a hidden file, an unreadable one, a named pipe and
+// three links;
 // outside/ beside it with the secret.
 function makeFolders() {
   const base = fs.mkdtempSync(path.join(os.tmpdir(), 'ferokin-serve-'));
@@ -37,6 +39,7 @@ function makeFolders() {
   fs.symlinkSync(path.join(outside, 'secret.txt'), path.join(site, 'link-out.inp'));
   fs.symlinkSync(outside, path.join(site, 'folder-out'));
   fs.symlinkSync('index.html', path.join(site, 'link-in.html'));
+  execFileSync('mkfifo', [path.join(site, 'pipe.inp')]); // a read of it waits for a writer
   return { site, outside };
 }
 
@@ -74,6 +77,7 @@ test('a request for a name that could climb out of the folder or hide in it is r
     ['http://127.0.0.1/index.html', 400],
     ['/link-out.inp', 404],
     ['/folder-out/secret.txt', 404],
+    ['/pipe.inp', 404],
     ['/examples', 404],
     ['/examples/', 404],
     ['/no-such-file', 404],

@@ -32,7 +32,7 @@ function startServer(root) {
 }
 
 // One request: resolves to { status, headers, body } or rejects with the connection's
-// error (a server that has stopped refuses the connection).
+// error (a server that has stopped refuses the connection) or for want of an answer.
 function request(server, target, { method = 'GET', headers = {} } = {}) {
   return new Promise((resolve, reject) => {
     const r = http.request({ host: '127.0.0.1', port: server.port, method, path: target, headers, agent: false },
@@ -43,6 +43,8 @@ function request(server, target, { method = 'GET', headers = {} } = {}) {
         response.on('error', reject);
       });
     r.on('error', reject);
+    // A server that holds a request for ever fails the test instead of hanging it.
+    r.setTimeout(10000, () => r.destroy(new Error(`no answer to ${method} ${target} in 10 s`)));
     r.end();
   });
 }

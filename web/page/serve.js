@@ -91,8 +91,11 @@ function openSiteFile(root, names, done) {
   fs.realpath(path.join(root, ...names), (error, real) => {
     if (error) return done(error);
     if (!real.startsWith(root + path.sep)) return done(new Error('outside the site'));
-    // O_NOFOLLOW: a link put in the file's place since realpath is not followed.
-    fs.open(real, fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW, (openError, fd) => {
+    // O_NOFOLLOW: a link put in the file's place since realpath is not followed;
+    // O_NONBLOCK: a named pipe opens at once (and is refused below) instead of holding
+    // one of node's few file threads until someone writes to it.
+    const flags = fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW | fs.constants.O_NONBLOCK;
+    fs.open(real, flags, (openError, fd) => {
       if (openError) return done(openError);
       fs.fstat(fd, (statError, stat) => {
         if (statError || !stat.isFile()) {
