@@ -8,8 +8,8 @@
 // could climb or hide ('..', '.', a dot first, an encoded slash or backslash, a NUL or
 // another control character) is refused before any file is looked at; what remains
 // is followed through its links and served only when it ends at a regular file inside
-// the folder. Every answer carries the headers below, the ones README asks of any
-// server of the site.
+// the folder. Every answer carries the headers below: the ones README asks of any
+// server of the site, and no-cache, as the site changes with every build here.
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -62,7 +62,6 @@ function siteNames(target) {
     }
     const last = n === segments.length - 1;
     if (name === '' && last) name = 'index.html';
-    // eslint-disable-next-line no-control-regex
     if (name === '' || name.startsWith('.') || /[/\\\u0000-\u001f\u007f]/.test(name)) return null;
     names.push(name);
   }
