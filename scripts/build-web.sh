@@ -1,7 +1,8 @@
 #!/bin/sh
-# Builds the browser version (the program, the report and the page) into build-web/
+# Builds the browser version (the program, the report and the page) in build-web/
 # (or the directory given as $1, with further arguments passed to CMake), with
-# Debian's emscripten; installs what is missing.
+# Debian's emscripten; installs what is missing. The site, the folder to serve, is
+# its site/: the page and its files alone.
 set -eu
 top="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-$top/build-web}"
@@ -11,4 +12,4 @@ dir="${1:-$top/build-web}"
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 emcmake cmake -S "$top/web" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 cmake --build "$dir" -j "$(nproc)"
-echo "The page is in $dir; scripts/serve-web.sh serves it."
+echo "The site is $dir/site; scripts/serve-web.sh serves it."

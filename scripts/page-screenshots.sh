@@ -26,7 +26,7 @@ node_modules="$("$top/scripts/web-modules.sh" "$web")"
 log="$(mktemp "${TMPDIR:-/tmp}/ferokin-screenshots.XXXXXX")"
 server=""
 trap '[ -n "$server" ] && kill "$server"; rm -f "$log"' EXIT
-node "$top/web/page/serve.js" "$web" 0 >"$log" 2>&1 &
+node "$top/web/page/serve.js" "$web/site" 0 >"$log" 2>&1 &
 server=$!
 address=""
 for _ in $(seq 50); do

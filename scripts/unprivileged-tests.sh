@@ -12,6 +12,9 @@
 # that user. The tests' temporary directories go into a scratch directory the user
 # owns, removed afterwards; the build tree must be readable for the user (a build
 # made with umask 022 is). GTEST_FILTER chooses other tests than the permission ones.
+# Where node is installed, the page's server's tests (tests/web/server.test.js, plain
+# HTTP, no browser) run under the same user after them: a file the server may not
+# read must be refused, not served, and leave it running.
 set -eu
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$top/build}" && pwd)"
@@ -46,3 +49,8 @@ echo "== permission tests as $(if [ -n "$as_user" ]; then echo "$user"; else id 
 cd "$scratch"
 $as_user env HOME="$scratch" TMPDIR="$scratch" FEROKIN_REQUIRE_UNPRIVILEGED=1 \
     "$binary" --gtest_filter="$filter"
+if command -v node >/dev/null 2>&1; then
+    echo "== the page's server as $(if [ -n "$as_user" ]; then echo "$user"; else id -un; fi)"
+    $as_user env HOME="$scratch" TMPDIR="$scratch" FEROKIN_REQUIRE_UNPRIVILEGED=1 \
+        node --test "$top/tests/web/server.test.js"
+fi

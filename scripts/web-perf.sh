@@ -60,7 +60,7 @@ done
 native_ms=$(median <native-ms.txt)
 echo "native program, batch file start to end, ms   $native_ms"
 
-node "$top/web/page/serve.js" "$web" 0 >serve.log 2>&1 &
+node "$top/web/page/serve.js" "$web/site" 0 >serve.log 2>&1 &
 server=$!
 for _ in $(seq 50); do
     address="$(sed -n 's/.* at \(http:[^ ]*\)$/\1/p' serve.log)"

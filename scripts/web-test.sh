@@ -9,7 +9,10 @@
 # web/asyncify_functions.txt traps instead of going unnoticed. The native build's
 # desktop program runs the bundled examples beside the page, with the same seeds, for
 # the same trace.out (tests/web/same-seed.test.js), and its ferokin-scan small scans
-# beside the page's, for the same merged files (tests/web/scan.test.js).
+# beside the page's, for the same merged files (tests/web/scan.test.js). The page's
+# server is tested with plain HTTP requests (tests/web/server.test.js) and the site's
+# policy in Chromium (tests/web/policy.test.js); the site served is the build's site/
+# folder.
 # Usage: scripts/web-test.sh [native-build-directory]   (build/ unless given)
 # The browser builds go to $FEROKIN_WEB_BUILD (build-web/ unless set) and
 # $FEROKIN_WEB_CHECKED_BUILD (the same with -checked unless set).
@@ -52,12 +55,13 @@ serve() {
     cat "$2" >&2
     exit 1
 }
-serve "$web" "$work/serve.log"
+serve "$web/site" "$work/serve.log"
 page="$address"
-serve "$checked" "$work/serve-checked.log"
+serve "$checked/site" "$work/serve-checked.log"
 checked_page="$address"
 
 FEROKIN_WEB_URL="$page" FEROKIN_WEB_CHECKED_URL="$checked_page" FEROKIN_WEB_REFERENCE="$work" \
+    FEROKIN_WEB_SITE="$web/site" \
     FEROKIN_NATIVE_REPORT="$native/ferokin-report" FEROKIN_NATIVE_PROGRAM="$native/ferokin" \
     FEROKIN_NATIVE_SCAN="$native/ferokin-scan" \
     FEROKIN_TOP="$top" NODE_PATH="$node_modules" \

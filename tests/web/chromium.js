@@ -3,6 +3,9 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
 const puppeteer = require('puppeteer-core');
 
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
@@ -38,16 +41,31 @@ function useChromium(required) {
   };
 }
 
-// The bytes behind a download link of the page.
+// The bytes behind a download link of the page, as a click on it downloads them: the
+// page's policy lets no script read a blob: address, a test's no more than the page's.
 async function downloadOf(page, selector) {
-  const data = await page.$eval(selector, async (a) => {
-    const bytes = new Uint8Array(await (await fetch(a.href)).arrayBuffer());
-    let text = '';
-    for (let i = 0; i < bytes.length; i += 0x8000)
-      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return btoa(text);
-  });
-  return Buffer.from(data, 'base64');
+  const href = await page.$eval(selector, (a) => a.href);
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'ferokin-download-'));
+  const cdp = await page.createCDPSession();
+  try {
+    await cdp.send('Browser.setDownloadBehavior',
+      { behavior: 'allowAndName', downloadPath: folder, eventsEnabled: true });
+    const saved = new Promise((resolve, reject) => {
+      let guid = null;
+      cdp.on('Browser.downloadWillBegin', (e) => { if (e.url === href) guid = e.guid; });
+      cdp.on('Browser.downloadProgress', (e) => {
+        if (e.guid !== guid) return;
+        if (e.state === 'completed') resolve(path.join(folder, guid));
+        if (e.state === 'canceled') reject(new Error(`the download of ${selector} was cancelled`));
+      });
+    });
+    await page.$eval(selector, (a) => a.click());
+    return fs.readFileSync(await saved);
+  } finally {
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'default' }).catch(() => {});
+    await cdp.detach().catch(() => {});
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
 }
 
 module.exports = { useChromium, downloadOf };

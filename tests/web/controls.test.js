@@ -12,7 +12,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { useChromium } = require('./chromium');
+const { useChromium, downloadOf } = require('./chromium');
 
 const url = process.env.FEROKIN_WEB_URL;
 const checkedUrl = process.env.FEROKIN_WEB_CHECKED_URL;
@@ -505,7 +505,7 @@ waitingTest('each run\'s results stand beside trace.out, newest first, from mome
   const rows = await page.$$eval('#results tbody tr', (all) => all.map((r) => ({ ...r.dataset, cells: [...r.cells].map((c) => c.textContent) })));
   await page.click('#download-moments');
   await page.waitForSelector('#screens a[download="moments.csv"]');
-  const moments = await page.$eval('#screens a[download="moments.csv"]', async (a) => (await fetch(a.href)).text());
+  const moments = (await downloadOf(page, '#screens a[download="moments.csv"]')).toString();
   const lines = moments.trim().split('\n');
   assert.equal(lines.length, 3);
   const names = lines[0].split(',');

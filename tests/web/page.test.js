@@ -338,12 +338,17 @@ test("a bundled scan's report is the native report: the same SVG panels and the 
   await page.close();
 });
 
-test('F12 saves the screen as ferokin-001.png with the pixels on the page', async () => {
+// The lines of the page's message area, as the desktop's console shows them.
+const messageLines = (page) => page.$eval('#messages', (e) => (e.hidden ? [] : e.textContent.split('\n')));
+
+test('F12 saves the screen as ferokin-001.png with the pixels on the page, and says so as the desktop does', async () => {
   const page = await openPage();
   await press(page, 'F12');
   await page.waitForSelector('#screens a');
   const name = await page.$eval('#screens a', (a) => a.download);
   assert.equal(name, 'ferokin-001.png');
+  // The desktop prints the name on its standard output.
+  assert.deepEqual(await messageLines(page), ['saved ferokin-001.png']);
   const picture = decodePalettePng(await downloadOf(page, '#screens a'));
   assert.equal(picture.width, width);
   assert.equal(picture.height, height);
@@ -357,6 +362,7 @@ test('F12 saves the screen as ferokin-001.png with the pixels on the page', asyn
   await press(page, 'F12');
   await page.waitForFunction(() => document.querySelectorAll('#screens a').length === 2);
   assert.equal(await page.$$eval('#screens a', (a) => a[1].download), 'ferokin-002.png');
+  assert.deepEqual(await messageLines(page), ['saved ferokin-001.png', 'saved ferokin-002.png']);
   await page.close();
 });
 

@@ -177,3 +177,39 @@ test('a seed the desktop refuses is refused on the page with its message, and no
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+// What the desktop prints, the page shows: each line the desktop program writes to its
+// console for a ferokin.inp (these write only to standard error), in the page's
+// message area, in the same order and words, and the same exit status.
+const consoleCases = [
+  { name: 'a decimal comma on line 4', input: '10 10\n1\n1.0\n2,25 0,0\n200 0 1\nAUT\n-1 0 0 0\n' },
+  { name: 'a decimal comma in a batch line', input: '10 10\n1\n1.0\n2.25 0.0\n200 0 1\nAUT\n2,5 0,0 100 0\n-1 0 0 0\n' },
+  { name: 'a note, then a batch line that cannot be read', input: '10 10\n1\n1.0\n2,25 0,0\n200 0 1\nAUT\nabc\n' },
+  { name: 'a file with nothing to say', input: '10 10\n1\n1.0\n2.25 0.0\n200 0 1\nAUT\n-1 0 0 0\n' },
+];
+
+async function desktopConsole(input) {
+  const directory = fs.mkdtempSync(path.join(reference, 'console-'));
+  fs.writeFileSync(path.join(directory, 'ferokin.inp'), input);
+  const options = { env: { ...process.env, SDL_VIDEODRIVER: 'offscreen' }, timeout: 60000 };
+  const { status, stdout, stderr } = await execFile(program, ['--seed', '7', directory], options).then(
+    (r) => ({ status: 0, ...r }), (e) => ({ status: e.code, stdout: e.stdout, stderr: e.stderr }));
+  const lines = (text) => text.split('\n').filter((line) => line !== '');
+  return { status, lines: [...lines(stdout), ...lines(stderr)] };
+}
+
+test('for the same ferokin.inp the page shows every line the desktop prints', async () => {
+  const page = await openPage();
+  for (const c of consoleCases) {
+    const desktop = await desktopConsole(c.input);
+    const started = await page.evaluate(() => window.ferokinPage.startedMs);
+    await startWith(page, c.input, '7');
+    await page.waitForFunction((before) => window.ferokinPage.startedMs !== before && window.ferokinPage.ended !== null,
+      { timeout: 60000 }, started);
+    const shown = await page.$eval('#messages', (e) => (e.hidden ? [] : e.textContent.split('\n')));
+    assert.deepEqual(shown, desktop.lines, c.name);
+    assert.equal(await page.evaluate(() => window.ferokinPage.ended), desktop.status, c.name);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});

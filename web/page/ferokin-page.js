@@ -527,22 +527,21 @@
     const run = { module: null, ended: false, traceText: '', momentsText: '', traceTimer: 0, input: editor.value, collected: null };
     const seed = element('seed').value;
     const messages = [];
-    const module = await createFerokin({
-      page: pageFor(run),
-      print: (line) => console.log(line),
-      printErr: (line) => {
-        console.warn(line);
-        // A field's value refused: its message is the field's, not the program's.
-        if (run.collected) {
-          run.collected.push(line);
-          return;
-        }
-        messages.push(line);
-        if (run !== program) return;
-        record.messages = messages.slice();
-        showMessages(messages);
-      },
-    });
+    // Each line the program writes, to standard output or to standard error, is one of
+    // its messages, as the desktop's console shows them all; only the message of a
+    // field's refused value is the field's.
+    const said = (line) => {
+      console.log(line);
+      if (run.collected) {
+        run.collected.push(line);
+        return;
+      }
+      messages.push(line);
+      if (run !== program) return;
+      record.messages = messages.slice();
+      showMessages(messages);
+    };
+    const module = await createFerokin({ page: pageFor(run), print: said, printErr: said });
     if (attempt !== latestStart) return; // started again meanwhile
     run.module = module;
     // An empty field leaves the seeding to the clock. A seed the program refuses
