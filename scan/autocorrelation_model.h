@@ -73,7 +73,9 @@ double interfaceTension(double temperature, int coupling);
 //
 // the time at Tc (|m|'s) times Boltzmann's factor of the barrier: on 100 x 100 at
 // T = 2.2495 (barrier 3.1) 71 000 MCS, against about one excursion in 180 000 MCS
-// counted in blocks of 44 000. The barrier comes with it; from Tc up there is none (0).
+// counted in blocks of 44 000; a rough estimate, short by more on small lattices
+// further from Tc (16 x 16 at T = 2.15: 1150 against 26 000 measured). The barrier
+// comes with it; from Tc up there is none (0).
 struct TunnellingTime {
     double barrier = 0.0; // 2 sigma Lmin / T
     double mcs = 0.0;     // tau_tunnel
