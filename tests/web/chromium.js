@@ -68,4 +68,27 @@ async function downloadOf(page, selector) {
   }
 }
 
-module.exports = { useChromium, downloadOf };
+// A phone's user agent, for the pages that emulate one.
+const phoneAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36';
+
+// A new page of `pages` in `viewport` (a phone's, with its user agent, where it is
+// mobile), its uncaught errors kept in page.errors.
+async function pageIn(pages, viewport) {
+  const page = await pages.newPage();
+  if (viewport.isMobile) await page.emulate({ viewport, userAgent: phoneAgent });
+  else await page.setViewport(viewport);
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  return page;
+}
+
+// The first line where the desktop's file and the page's differ, for a message.
+function firstDifference(desktop, page) {
+  const a = desktop.toString('latin1').split('\n');
+  const b = page.toString('latin1').split('\n');
+  const k = a.findIndex((line, i) => line !== b[i]);
+  return k < 0 ? `the page's has ${b.length - a.length} more lines`
+    : `line ${k + 1}:\n  desktop ${JSON.stringify(a[k])}\n  page    ${JSON.stringify(b[k])}`;
+}
+
+module.exports = { useChromium, downloadOf, pageIn, phoneAgent, firstDifference };

@@ -12,7 +12,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { useChromium, downloadOf } = require('./chromium');
+const { useChromium, downloadOf, pageIn } = require('./chromium');
 
 const url = process.env.FEROKIN_WEB_URL;
 const checkedUrl = process.env.FEROKIN_WEB_CHECKED_URL;
@@ -24,19 +24,14 @@ const chromiumPages = useChromium(['FEROKIN_WEB_URL', 'FEROKIN_WEB_CHECKED_URL',
 
 // --- Devices ---
 
-const phoneAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36';
 const phonePortrait = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false };
 const phoneLandscape = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
 const desktop = { width: 1280, height: 800, deviceScaleFactor: 1 };
 
 // The page in `viewport`, a phone's with its user agent, in the menu.
 async function openPage(viewport, address = url) {
-  const page = await chromiumPages.newPage();
-  if (viewport.isMobile) await page.emulate({ viewport, userAgent: phoneAgent });
-  else await page.setViewport(viewport);
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.errors = errors;
+  const page = await pageIn(chromiumPages, viewport);
+  const errors = page.errors;
   await page.goto(address);
   try {
     await waitForState(page, 'menu');

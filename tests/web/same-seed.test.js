@@ -18,7 +18,7 @@ const fs = require('fs');
 const path = require('path');
 const { promisify } = require('util');
 const execFile = promisify(require('child_process').execFile);
-const { useChromium, downloadOf } = require('./chromium');
+const { useChromium, downloadOf, firstDifference } = require('./chromium');
 
 const url = process.env.FEROKIN_WEB_URL;
 const reference = process.env.FEROKIN_WEB_REFERENCE;
@@ -119,14 +119,6 @@ async function pageFiles(input, seed) {
   return { trace, moments };
 }
 
-// The first line where the two differ, for the message.
-function firstDifference(desktop, page) {
-  const a = desktop.toString('latin1').split('\n');
-  const b = page.toString('latin1').split('\n');
-  const k = a.findIndex((line, i) => line !== b[i]);
-  return k < 0 ? `the page's has ${b.length - a.length} more lines`
-    : `line ${k + 1}:\n  desktop ${JSON.stringify(a[k])}\n  page    ${JSON.stringify(b[k])}`;
-}
 
 // The largest seed too: the page must hand the field's text to the program, not a
 // JavaScript number, which holds 2^64 - 1 only rounded.

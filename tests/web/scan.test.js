@@ -17,7 +17,7 @@ const http = require('http');
 const path = require('path');
 const { promisify } = require('util');
 const execFile = promisify(require('child_process').execFile);
-const { useChromium, downloadOf } = require('./chromium');
+const { useChromium, downloadOf, firstDifference, pageIn } = require('./chromium');
 
 const url = process.env.FEROKIN_WEB_URL;
 const reference = process.env.FEROKIN_WEB_REFERENCE;
@@ -25,7 +25,6 @@ const nativeScan = process.env.FEROKIN_NATIVE_SCAN;
 
 const chromiumPages = useChromium(['FEROKIN_WEB_URL', 'FEROKIN_WEB_REFERENCE', 'FEROKIN_NATIVE_SCAN']);
 
-const phoneAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36';
 const desktop = { width: 1280, height: 800, deviceScaleFactor: 1 };
 const phonePortrait = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false };
 const phoneLandscape = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
@@ -38,12 +37,8 @@ const policy = "script-src 'self' 'wasm-unsafe-eval'; worker-src 'self'";
 // the browser's processors; it records the workers it starts and every breach of the
 // policy.
 async function openPage(viewport, cores, served = policy) {
-  const page = await chromiumPages.newPage();
-  if (viewport.isMobile) await page.emulate({ viewport, userAgent: phoneAgent });
-  else await page.setViewport(viewport);
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.errors = errors;
+  const page = await pageIn(chromiumPages, viewport);
+  const errors = page.errors;
   await page.evaluateOnNewDocument((n) => {
     Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => n });
     window.violations = [];
@@ -114,13 +109,6 @@ async function desktopPlan(options) {
     (e) => ({ refusal: e.stderr.split('\n')[0] }));
 }
 
-function firstDifference(desktop, page) {
-  const a = desktop.toString('latin1').split('\n');
-  const b = page.toString('latin1').split('\n');
-  const k = a.findIndex((line, i) => line !== b[i]);
-  return k < 0 ? `the page's has ${b.length - a.length} more lines`
-    : `line ${k + 1}:\n  desktop ${JSON.stringify(a[k])}\n  page    ${JSON.stringify(b[k])}`;
-}
 
 // A square and a rectangular lattice, on several cores and on one: the seed alone
 // decides the merged files.
