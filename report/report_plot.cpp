@@ -480,7 +480,7 @@ Scene buildReportScene(const std::vector<ReportRow>& rows, const ScanCounts& cou
             {Sample::HollowRun,
              runColour,
              Stroke::Solid,
-             {"hollow: blocks shorter than", "15 tau_eff, the error bar", "too small to trust"}});
+             {"hollow: blocks shorter than", "15 tau_eff beyond chance,", "the error bar too small"}});
     for (double tc : view.tcs)
         view.legendAfterCurves.push_back({Sample::TcLine,
                                           tcColour,
