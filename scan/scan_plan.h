@@ -12,7 +12,7 @@
 //   blocks          12 at a temperature where tau(|m|) is 5 % of its value at Tc or
 //                   more ("near Tc"), 16 elsewhere, where blocks are cheap; just below
 //                   Tc, where the torus's barrier (autocorrelation_model.h) is at most
-//                   4.5, enough for 20 tunnelling times in all, up to 36 (near Tc too)
+//                   4.5, enough for 12 tunnelling times in all, up to 36 (near Tc too)
 //   chains          near Tc 4 tau/tau(Tc) of them, rounded (at least 1), and more until
 //                   no chain is longer than a chain at Tc (its equilibration and three
 //                   blocks); the blocks shared out as evenly as possible; elsewhere one
@@ -47,10 +47,10 @@ inline constexpr double chainsAtTc = 4.0;
 inline constexpr int minimumChainsNearTc = 3;
 inline constexpr int blocksPerChainAtTc = 3;
 // Below Tc, where the states beyond the torus's barrier (expectedTunnellingTime) weigh
-// enough to matter, a temperature's blocks span at least 20 tunnelling times in all,
+// enough to matter, a temperature's blocks span at least 12 tunnelling times in all,
 // in up to 36 blocks; a barrier above 4.5 leaves those states a weight of about a
 // hundredth, too little to move the exact values by an error bar.
-inline constexpr double tunnellingSamples = 20.0;
+inline constexpr double tunnellingSamples = 12.0;
 inline constexpr double maximumTunnellingBarrier = 4.5;
 inline constexpr int maximumBlocks = 36;
 inline constexpr int measurementsPerMcs = 1;

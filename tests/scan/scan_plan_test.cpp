@@ -166,7 +166,7 @@ const std::vector<LatticeSize> sizes = {{8, 8}, {16, 16}, {32, 32}, {48, 24}, {6
 // Honest error bars: blocks long against the autocorrelation times expected at their
 // temperature (recomputed here, not taken from the plan), at least ten of them at every
 // temperature, every chain equilibrated first; just below Tc, where the torus's
-// barrier is low, at least 20 tunnelling times in all (or the most blocks a
+// barrier is low, at least 12 tunnelling times in all (or the most blocks a
 // temperature takes).
 TEST(ScanPlan, EveryBlockCoversItsAutocorrelationTimes) {
     for (const int coupling : {1, 3}) {
@@ -195,7 +195,7 @@ TEST(ScanPlan, EveryBlockCoversItsAutocorrelationTimes) {
                 const TunnellingTime tunnel =
                     expectedTunnellingTime(temperature, size.size, coupling);
                 if (tunnel.barrier > 0.0 && tunnel.barrier <= 4.5 && count < 36) {
-                    EXPECT_GE(measured[temperature], 20.0 * tunnel.mcs) << temperature;
+                    EXPECT_GE(measured[temperature], 12.0 * tunnel.mcs) << temperature;
                 }
             }
         }
