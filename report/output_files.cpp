@@ -53,7 +53,7 @@ bool writeAll(int fd, const std::string& text) {
 bool readAll(const std::string& path, std::string& text) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    char buffer[65536];
+    char buffer[16384];
     ssize_t n = 0;
     while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
         if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
@@ -89,17 +89,13 @@ OutputFiles::~OutputFiles() {
 
 bool beginOutput(OutputFiles& outputs, const std::string& name, std::string& path,
                  std::string& error) {
-    OutputFile file{name, outputs.directory + "/" + name, "", false, 0};
+    OutputFile file{name, outputs.directory + "/" + name, "", false, -1};
     struct stat link {};
     if (::lstat(file.target.c_str(), &link) != 0) {
         if (errno != ENOENT) {
             error = refusal(outputs, name, std::strerror(errno));
             return false;
         }
-        // A new file, with the permissions a newly created one gets.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        file.mode = 0666 & ~mask;
     } else {
         struct stat status {};
         if (::stat(file.target.c_str(), &status) != 0) {
@@ -121,13 +117,20 @@ bool beginOutput(OutputFiles& outputs, const std::string& name, std::string& pat
             }
             file.target = resolved;
         }
-        file.mode = status.st_mode & 07777;
+        if (!file.device) file.mode = static_cast<int>(status.st_mode & 07777);
     }
     // A device's bytes wait in the output directory; a file's new one stands beside it,
-    // so that the rename stays within one file system.
-    file.temporary =
-        (file.device ? outputs.directory : directoryOf(file.target)) + "/." + name + ".XXXXXX";
-    const int fd = ::mkostemp(file.temporary.data(), O_CLOEXEC);
+    // so that the rename stays within one file system. Created as any new file is (the
+    // umask applies), under a name of this process; one left by an earlier process of
+    // the same number is passed over.
+    const std::string stem = (file.device ? outputs.directory : directoryOf(file.target)) + "/." +
+                             name + "." + std::to_string(::getpid()) + ".";
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        file.temporary = stem + std::to_string(attempt);
+        fd = ::open(file.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
         error = refusal(outputs, name, std::strerror(errno));
         return false;
@@ -141,7 +144,7 @@ bool beginOutput(OutputFiles& outputs, const std::string& name, std::string& pat
 bool endOutput(OutputFiles& outputs, bool written, std::string& error) {
     OutputFile& file = outputs.files.back();
     if (written &&
-        (file.device || ::chmod(file.temporary.c_str(), static_cast<mode_t>(file.mode)) == 0) &&
+        (file.mode < 0 || ::chmod(file.temporary.c_str(), static_cast<mode_t>(file.mode)) == 0) &&
         syncFile(file.temporary))
         return true;
     std::string why = written ? std::strerror(errno) : error;

@@ -17,7 +17,7 @@ struct OutputFile {
     std::string target;    // what it replaces, links followed
     std::string temporary; // the new file beside the target, until it is renamed or removed
     bool device = false;   // the target is a character device, written in place
-    unsigned mode = 0;     // the new file's permissions: the old one's, or a new file's
+    int mode = -1;         // the old file's permissions, which the new one takes; -1: none
 };
 
 // The new files written so far; those not committed are removed with it.

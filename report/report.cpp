@@ -65,7 +65,7 @@ bool readText(const std::string& path, std::string& text, std::string& why) {
     }
     text.clear();
     text.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[1 << 16];
+    char buffer[16384];
     ssize_t n = 0;
     while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
         if (n > 0) text.append(buffer, static_cast<std::size_t>(n));

@@ -144,7 +144,11 @@ TEST(ReportFiles, ReplacesThroughLinksWithTheOldPermissions) {
     fs::permissions(dir.file("report.svg"), fs::perms(0640));
     fs::create_symlink("/dev/null", dir.file("report.png"));
     std::string error;
-    ASSERT_TRUE(report(dir, error)) << error;
+    const mode_t mask = ::umask(027);
+    const bool written = report(dir, error);
+    ::umask(mask);
+    ASSERT_TRUE(written) << error;
+    EXPECT_EQ(fs::status(dir.file("fss.csv")).permissions(), fs::perms(0640)); // a new one
     EXPECT_TRUE(fs::is_symlink(dir.file("report.csv")));
     EXPECT_EQ(readFile(elsewhere.file("kept.csv")).rfind("L,M,J,T,H,", 0), 0u);
     EXPECT_EQ(fs::status(dir.file("report.svg")).permissions(), fs::perms(0640));
