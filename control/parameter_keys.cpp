@@ -1,5 +1,9 @@
 #include "control/parameter_keys.h"
 
+#include <cmath>
+
+#include "formats/parameter_file.h"
+
 namespace ferokin {
 namespace {
 
@@ -49,22 +53,29 @@ ChangedParameter applyParameterKey(ModelParams& params, int key, KeyContext cont
         if (!takesParameter(context, k.parameter)) return ChangedParameter::None;
         const bool lower = k.direction < 0;
         switch (k.parameter) {
+        // Raised, the temperature and the field stop where ferokin.inp's bounds do, so
+        // that the run's record can still write them.
         case ChangedParameter::Temperature:
-            if (!lower)
-                params.temperature += temperatureKeyStep;
-            else if (context == KeyContext::Run || params.temperature > lowestMenuTemperature)
+            if (!lower) {
+                if (params.temperature + temperatureKeyStep <= maxTemperature)
+                    params.temperature += temperatureKeyStep;
+            } else if (context == KeyContext::Run || params.temperature > lowestMenuTemperature) {
                 params.temperature -= temperatureKeyStep;
+            }
             break;
-        case ChangedParameter::Field:
-            params.externalField += k.direction * fieldKeyStep;
+        case ChangedParameter::Field: {
+            const double field = params.externalField + k.direction * fieldKeyStep;
+            if (std::fabs(field) <= maxFieldMagnitude) params.externalField = field;
             break;
+        }
         case ChangedParameter::RunLength:
             if (lower ? params.runLengthMcs > mcsKeyStep
                       : params.runLengthMcs < longestKeyRunLength)
                 params.runLengthMcs += k.direction * mcsKeyStep;
             break;
         case ChangedParameter::Equilibration:
-            if (!lower || params.equilibrationMcs > 0)
+            if (lower ? params.equilibrationMcs > 0
+                      : params.equilibrationMcs <= maxEquilibrationMcs - mcsKeyStep)
                 params.equilibrationMcs += k.direction * mcsKeyStep;
             break;
         case ChangedParameter::None:

@@ -1,5 +1,6 @@
 #include "formats/parameter_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -13,9 +14,10 @@ namespace {
 
 constexpr const char* headerLayout =
     "it needs six header lines: 1: L M (lattice width and height, 1..100); 2: J (the "
-    "coupling, an integer); 3: m0 (the initial magnetization); 4: T H (temperature and "
-    "field); 5: run length, equilibration length, measurements per MCS; 6: the mode word "
-    "AUT or MAN (AUT runs the batch lines that follow, MAN shows the menu)";
+    "coupling, an integer in -49..49); 3: m0 (the initial magnetization, -1..1); 4: T H "
+    "(temperature, 0.0001..999.9999, and field, -99.9999..99.9999); 5: run length, "
+    "equilibration length, measurements per MCS (from 1, from 0 and 1..L x M); 6: the mode "
+    "word AUT or MAN (AUT runs the batch lines that follow, MAN shows the menu)";
 
 constexpr const char* modeWordWhat = "the mode word (AUT for batch runs, anything else for "
                                      "the menu) in the first three characters of the line";
@@ -222,11 +224,15 @@ bool startsLikeNumber(std::string_view text) {
     return k < text.size() && isDigit(text[k]);
 }
 
-std::string valueText(const ReadItem& item) {
-    if (item.kind == ValueKind::Integer) return std::to_string(*item.integer);
+// The shortest text that reads back as the same double, as the messages show a value.
+std::string realText(double value) {
     char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, *item.real); // shortest
+    const auto written = std::to_chars(text, text + sizeof text, value);
     return std::string(text, written.ptr);
+}
+
+std::string valueText(const ReadItem& item) {
+    return item.kind == ValueKind::Integer ? std::to_string(*item.integer) : realText(*item.real);
 }
 
 // "the temperature T = 2 and the external field H = 25", each value as it now stands.
@@ -404,6 +410,35 @@ const char* fileKind(mode_t mode) {
     return "it is not a regular file";
 }
 
+// Windows editors start a UTF-8 file with a byte-order mark, which is passed over; a
+// UTF-16 file (Notepad's "Unicode") has a zero byte beside each character, which no
+// read would make sense of, so it is named for what it is.
+bool skipByteOrderMark(ParameterFile& file, std::string& error) {
+    unsigned char start[3] = {};
+    const std::size_t count = std::fread(start, 1, sizeof start, file.file);
+    if (count == 3 && start[0] == 0xef && start[1] == 0xbb && start[2] == 0xbf) return true;
+    const bool littleEndianMark = count >= 2 && start[0] == 0xff && start[1] == 0xfe;
+    const bool bigEndianMark = count >= 2 && start[0] == 0xfe && start[1] == 0xff;
+    // Without a mark, the first character of ASCII text beside a zero byte.
+    const bool unmarked =
+        count >= 2 && (start[0] == 0) != (start[1] == 0) && (start[0] | start[1]) < 0x80;
+    if (littleEndianMark || bigEndianMark || unmarked) {
+        error = std::string(file.name) + " is UTF-16 text (" +
+                (littleEndianMark ? "it starts with the bytes ff fe"
+                 : bigEndianMark  ? "it starts with the bytes fe ff"
+                                  : "a zero byte beside its first character") +
+                "); save it as plain text (ASCII or UTF-8)";
+        closeParameterFile(file);
+        return false;
+    }
+    if (std::fseek(file.file, 0, SEEK_SET) != 0) {
+        error = std::string("cannot read ") + file.name + ": " + std::strerror(errno);
+        closeParameterFile(file);
+        return false;
+    }
+    return true;
+}
+
 bool openParameterFile(ParameterFile& file, const char* path, std::string& error) {
     file.createdEmpty = false;
     file.lineNumber = 0;
@@ -416,12 +451,12 @@ bool openParameterFile(ParameterFile& file, const char* path, std::string& error
         return false;
     }
     file.file = std::fopen(path, "r+");
-    if (file.file) return true;
+    if (file.file) return skipByteOrderMark(file, error);
     // The program never writes the file, so one that may only be read (handed out
     // read-only in a course, or on a read-only medium) is read all the same.
     if (errno == EACCES || errno == EROFS || errno == EPERM) {
         file.file = std::fopen(path, "r");
-        if (file.file) return true;
+        if (file.file) return skipByteOrderMark(file, error);
     }
     if (errno != ENOENT) {
         error = std::string("cannot open ") + file.name + ": " + std::strerror(errno);
@@ -451,30 +486,17 @@ int lineOf(const ParameterFile& file, const ReadItem& item) {
 }
 
 void reportRange(const ParameterFile& file, const ReadItem& item, const std::string& expected,
-                 std::int64_t found, std::string& error) {
+                 const std::string& found, std::string& error) {
     error = std::string(file.name) + ", line " + std::to_string(lineOf(file, item)) +
-            ": expected " + expected + ", found " + std::to_string(found);
+            ": expected " + expected + ", found " + found;
     if (item.line == 0) error += " (left unchanged by the read)";
 }
 
-// A run of runLengthMcs x L x M update attempts must be countable in 32 bits.
-bool runLengthFits(std::int32_t runLength, const Lattice& lattice) {
-    const std::int64_t attempts = runLength * (std::int64_t{lattice.width} * lattice.height);
-    return attempts >= INT32_MIN && attempts <= INT32_MAX;
-}
-
-std::string runLengthExpected(const char* what, const Lattice& lattice) {
-    const std::int64_t sites = std::int64_t{lattice.width} * lattice.height;
-    return std::string(what) + " with run length x L x M within 32 bits (at most " +
-           std::to_string(INT32_MAX / sites) + " MCS on this " + std::to_string(lattice.width) +
-           " x " + std::to_string(lattice.height) + " lattice)";
-}
-
-bool checkRunLength(const ParameterFile& file, const ReadItem& item, std::int32_t runLength,
-                    const Lattice& lattice, std::string& error) {
-    if (runLengthFits(runLength, lattice)) return true;
-    reportRange(file, item, runLengthExpected(item.what, lattice), runLength, error);
-    return false;
+// Bounds of four decimals, written as the record writes them.
+std::string rangeText(double low, double high) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f..%.4f", low, high);
+    return text;
 }
 
 // The values of lines 4 and 5 as the messages name them.
@@ -482,6 +504,53 @@ constexpr const char* temperatureWhat = "the temperature T";
 constexpr const char* fieldWhat = "the external field H";
 constexpr const char* runLengthWhat = "the run length in MCS";
 constexpr const char* equilibrationWhat = "the equilibration length in MCS";
+
+// Each check gives what the value must be when it is not that, else nothing.
+
+std::string temperatureRefusal(double temperature) {
+    if (temperature >= minTemperature && temperature <= maxTemperature) return "";
+    return std::string(temperatureWhat) + " in " + rangeText(minTemperature, maxTemperature) +
+           " (above 0, and as trace.out's temperature column can write it)";
+}
+
+std::string fieldRefusal(double field) {
+    if (field >= -maxFieldMagnitude && field <= maxFieldMagnitude) return "";
+    return std::string(fieldWhat) + " in " + rangeText(-maxFieldMagnitude, maxFieldMagnitude) +
+           " (as trace.out's field column can write it)";
+}
+
+// A run is counted in 32-bit update attempts (run length x L x M), and its MCS count
+// is written in trace.out's seven columns.
+std::int32_t longestRun(const Lattice& lattice) {
+    const std::int32_t sites = lattice.width * lattice.height;
+    return std::min(maxRunLengthMcs, INT32_MAX / std::max(sites, 1));
+}
+
+std::string runLengthRefusal(std::int32_t runLength, const Lattice& lattice) {
+    const std::int32_t longest = longestRun(lattice);
+    if (runLength >= 1 && runLength <= longest) return "";
+    const std::string why =
+        longest < maxRunLengthMcs
+            ? "at most " + std::to_string(longest) + " MCS on this " +
+                  std::to_string(lattice.width) + " x " + std::to_string(lattice.height) +
+                  " lattice, with run length x L x M within 32 bits"
+            : "at most " + std::to_string(maxRunLengthMcs) +
+                  " MCS, as trace.out's seven columns of the MCS count can write it";
+    return std::string(runLengthWhat) + " in 1.." + std::to_string(longest) + " (" + why + ")";
+}
+
+std::string equilibrationRefusal(std::int32_t equilibration) {
+    if (equilibration >= 0 && equilibration <= maxEquilibrationMcs) return "";
+    return std::string(equilibrationWhat) + " in 0.." + std::to_string(maxEquilibrationMcs) +
+           " (0: none)";
+}
+
+bool checkValue(const ParameterFile& file, const ReadItem& item, const std::string& refusal,
+                std::string& error) {
+    if (refusal.empty()) return true;
+    reportRange(file, item, refusal, valueText(item), error);
+    return false;
+}
 
 ReadItem integerItem(const char* what, std::int32_t& variable) {
     return {ValueKind::Integer, what, &variable, nullptr, 0};
@@ -508,35 +577,39 @@ bool readHeader(ParameterFile& file, Model& model, std::string& error) {
                     headerLayout;
         return false;
     }
-    const std::int32_t sides[] = {width, height};
-    for (int k = 0; k < 2; ++k) {
-        if (sides[k] < 1 || sides[k] > maxLatticeSide) {
-            reportRange(file, size[k], std::string(size[k].what) + " in 1..100", sides[k], error);
+    for (const ReadItem& side : size) {
+        const bool within = *side.integer >= 1 && *side.integer <= maxLatticeSide;
+        if (!checkValue(file, side, within ? "" : std::string(side.what) + " in 1..100", error))
             return false;
-        }
     }
     lattice.width = width;
     lattice.height = height;
 
-    constexpr std::int32_t maxCoupling = INT32_MAX / 6;
     std::int32_t coupling = params.coupling2 / 2;
     ReadItem couplingItem[] = {integerItem("the coupling J", coupling)};
     if (!readFreeForm(file, couplingItem, error)) return false;
-    // The heat-bath table steps its local field in 32-bit integers from -4 J up to
-    // 6 J (the step after the last entry), so six times J must fit.
-    if (coupling < -maxCoupling || coupling > maxCoupling) {
-        reportRange(file, couplingItem[0],
-                    "the coupling J in " + std::to_string(-maxCoupling) + ".." +
-                        std::to_string(maxCoupling) +
-                        " (the heat-bath table computes 6 J in 32 bits)",
-                    coupling, error);
+    const bool couplingWithin =
+        coupling >= -maxCouplingMagnitude && coupling <= maxCouplingMagnitude;
+    if (!checkValue(file, couplingItem[0],
+                    couplingWithin ? ""
+                                   : "the coupling J in " + std::to_string(-maxCouplingMagnitude) +
+                                         ".." + std::to_string(maxCouplingMagnitude) +
+                                         " (the energy per spin reaches -2 |J|, and trace.out's "
+                                         "energy column writes down to -99.9999)",
+                    error))
         return false;
-    }
     params.coupling2 = 2 * coupling;
 
     double m0 = model.observables.magnetization;
     ReadItem magnetization[] = {realItem("the initial magnetization m0", m0)};
     if (!readFreeForm(file, magnetization, error)) return false;
+    const bool m0Within = m0 >= minInitialMagnetization && m0 <= maxInitialMagnetization;
+    if (!checkValue(file, magnetization[0],
+                    m0Within ? ""
+                             : std::string(magnetization[0].what) + " in -1..1 (1: all spins up, "
+                                                                    "-1: all down, 0: at random)",
+                    error))
+        return false;
     model.observables.magnetization = m0;
     model.initialUpProbability = (1.0 + m0) * 0.5;
 
@@ -544,6 +617,9 @@ bool readHeader(ParameterFile& file, Model& model, std::string& error) {
     ReadItem temperatureField[] = {realItem(temperatureWhat, temperature),
                                    realItem(fieldWhat, field)};
     if (!readFreeForm(file, temperatureField, error)) return false;
+    if (!checkValue(file, temperatureField[0], temperatureRefusal(temperature), error) ||
+        !checkValue(file, temperatureField[1], fieldRefusal(field), error))
+        return false;
     params.temperature = temperature;
     params.externalField = field;
 
@@ -553,15 +629,16 @@ bool readHeader(ParameterFile& file, Model& model, std::string& error) {
                       integerItem(equilibrationWhat, equilibration),
                       integerItem("the number of measurements per MCS", measurements)};
     if (!readFreeForm(file, run, error)) return false;
-    if (!checkRunLength(file, run[0], runLength, lattice, error)) return false;
     const std::int32_t sites = siteCount(lattice);
-    if (measurements < 1 || measurements > sites) {
-        reportRange(file, run[2],
-                    std::string(run[2].what) + " in 1.." + std::to_string(sites) +
-                        " (at most L x M)",
-                    measurements, error);
+    const bool measurementsWithin = measurements >= 1 && measurements <= sites;
+    if (!checkValue(file, run[0], runLengthRefusal(runLength, lattice), error) ||
+        !checkValue(file, run[1], equilibrationRefusal(equilibration), error) ||
+        !checkValue(file, run[2],
+                    measurementsWithin ? ""
+                                       : std::string(run[2].what) + " in 1.." +
+                                             std::to_string(sites) + " (at most L x M)",
+                    error))
         return false;
-    }
     params.runLengthMcs = runLength;
     params.equilibrationMcs = equilibration;
     params.measurementsPerMcs = measurements;
@@ -591,8 +668,18 @@ BatchLine readBatchLine(ParameterFile& file, Model& model, std::string& error) {
     }
     // The end marker's other values start no run, so they are not checked.
     const bool endMarker = temperature < 0.0;
-    if (!endMarker && !checkRunLength(file, items[2], runLength, model.lattice, error))
-        return BatchLine::Failed;
+    if (!endMarker) {
+        const std::string temperatureExpected = temperatureRefusal(temperature);
+        if (!checkValue(file, items[0],
+                        temperatureExpected.empty()
+                            ? ""
+                            : temperatureExpected + ", or below 0 to end the batch runs",
+                        error) ||
+            !checkValue(file, items[1], fieldRefusal(field), error) ||
+            !checkValue(file, items[2], runLengthRefusal(runLength, model.lattice), error) ||
+            !checkValue(file, items[3], equilibrationRefusal(equilibration), error))
+            return BatchLine::Failed;
+    }
     params.temperature = temperature;
     params.externalField = field;
     params.runLengthMcs = runLength;
@@ -609,24 +696,34 @@ bool readHeaderValue(std::string_view text, HeaderValue which, const Lattice& la
     std::string token(text); // zero-terminated, as parseReal needs
     const char* why = nullptr;
     if (which == HeaderValue::Temperature || which == HeaderValue::Field) {
-        const char* what = which == HeaderValue::Temperature ? temperatureWhat : fieldWhat;
+        const bool isTemperature = which == HeaderValue::Temperature;
         double real = 0.0;
         if (!parseReal(token, token.data(), real, why)) {
-            error = foundText(expectedText(realItem(what, real)), token, why);
+            error =
+                foundText(expectedText(realItem(isTemperature ? temperatureWhat : fieldWhat, real)),
+                          token, why);
+            return false;
+        }
+        const std::string refusal = isTemperature ? temperatureRefusal(real) : fieldRefusal(real);
+        if (!refusal.empty()) {
+            error = "expected " + refusal + ", found " + realText(real);
             return false;
         }
         value = real;
         return true;
     }
-    const char* what = which == HeaderValue::RunLength ? runLengthWhat : equilibrationWhat;
+    const bool isRunLength = which == HeaderValue::RunLength;
     std::int32_t integer = 0;
     if (!parseInteger(token, integer, why)) {
-        error = foundText(expectedText(integerItem(what, integer)), token, why);
+        error = foundText(
+            expectedText(integerItem(isRunLength ? runLengthWhat : equilibrationWhat, integer)),
+            token, why);
         return false;
     }
-    if (which == HeaderValue::RunLength && !runLengthFits(integer, lattice)) {
-        error =
-            "expected " + runLengthExpected(what, lattice) + ", found " + std::to_string(integer);
+    const std::string refusal =
+        isRunLength ? runLengthRefusal(integer, lattice) : equilibrationRefusal(integer);
+    if (!refusal.empty()) {
+        error = "expected " + refusal + ", found " + std::to_string(integer);
         return false;
     }
     value = integer;

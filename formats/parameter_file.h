@@ -20,23 +20,37 @@ struct ParameterFile {
     std::FILE* notes = stderr;        // where the reads' console notes go; null: nowhere
 };
 
+// The bounds of the values the file gives: each is one the program can run, and one
+// whose record trace.out can write in its columns (F8.4: -99.9999..999.9999; I7: up to
+// 9999999), so that no run writes asterisks the report cannot read back. L and M lie
+// in 1..maxLatticeSide, the measurements per MCS in 1..L x M.
+inline constexpr std::int32_t maxCouplingMagnitude = 49; // |J|: e per spin reaches -2 |J|
+inline constexpr double minInitialMagnetization = -1.0;
+inline constexpr double maxInitialMagnetization = 1.0;
+inline constexpr double minTemperature = 0.0001; // above 0, and not written as 0.0000
+inline constexpr double maxTemperature = 999.9999;
+inline constexpr double maxFieldMagnitude = 99.9999;         // |H|, alike for both signs
+inline constexpr std::int32_t maxRunLengthMcs = 9999999;     // also run length x L x M in 32 bits
+inline constexpr std::int32_t maxEquilibrationMcs = 9999999; // from 0 (none)
+
 // Opens the file for reading (and writing), creating it empty when missing. Fails, with
-// a message naming the file and the reason, when it can neither be opened nor created.
+// a message naming the file and the reason, when it can neither be opened nor created,
+// and when it is UTF-16 text. A UTF-8 byte-order mark at its start is passed over.
 bool openParameterFile(ParameterFile& file, const char* path, std::string& error);
 void closeParameterFile(ParameterFile& file);
 
 // Reads the six header lines into the model: lattice size, coupling (stored doubled),
 // initial magnetization (also the up-probability of the initial fill), temperature
-// and field, the three run integers, the mode word. Values outside what the program
-// can run (L or M outside 1..100, measurements per MCS below 1 or above L x M, a run
-// too long to count in 32 bits) are refused. On failure `error` holds one message
-// naming the file, the line, what was expected and what was found.
+// and field, the three run integers, the mode word. Values outside the bounds above
+// are refused. On failure `error` holds one message naming the file, the line, what was
+// expected and what was found.
 bool readHeader(ParameterFile& file, Model& model, std::string& error);
 
 enum class BatchLine { Parameters, EndMarker, Failed };
 
 // One free-form read of temperature, field, run length and equilibration length. A
 // temperature below 0 is the end marker; the whole read completes before it is tested.
+// The values of any other line must lie within the bounds above.
 BatchLine readBatchLine(ParameterFile& file, Model& model, std::string& error);
 
 // The values of lines 4 and 5 that may also be given one at a time, outside the file
@@ -44,9 +58,9 @@ BatchLine readBatchLine(ParameterFile& file, Model& model, std::string& error);
 enum class HeaderValue { Temperature, Field, RunLength, Equilibration };
 
 // Reads `text` as the header reads that value: one number of its kind, blanks around
-// it allowed, and a run length that `lattice` can count (run length x L x M within 32
-// bits). On failure `error` holds the header's message without the file's place: what
-// was expected and what was found.
+// it allowed, within the bounds above (a run length that `lattice` can count: run
+// length x L x M within 32 bits). On failure `error` holds the header's message without
+// the file's place: what was expected and what was found.
 bool readHeaderValue(std::string_view text, HeaderValue which, const Lattice& lattice,
                      double& value, std::string& error);
 

@@ -98,6 +98,18 @@ bool parseTraceRecord(std::string_view line, RunSummary& summary, std::string& r
             return false;
         }
     }
+    // Counts and spreads are never negative: such a line was not written by ferokin.
+    for (std::size_t f : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{7}}) {
+        const bool negative = f < 2 ? integers[f] < 0 : reals[f - 2] < 0.0;
+        if (!negative) continue;
+        const Field& field = traceFields[f];
+        reason = "columns " + std::to_string(field.first) + "-" +
+                 std::to_string(field.first + field.width - 1) + " (" + field.name + ") hold \"" +
+                 std::string(line.substr(static_cast<std::size_t>(field.first - 1),
+                                         static_cast<std::size_t>(field.width))) +
+                 "\", a negative " + (f < 2 ? "count" : "spread") + ", which ferokin never writes";
+        return false;
+    }
     summary.mcsCount = integers[0];
     summary.measurementCount = integers[1];
     summary.temperature = reals[0];

@@ -3,8 +3,8 @@
 // that succeeds a short run with the values it gave: the table, update steps, the
 // measurements and the run's record and row. Besides the sanitizers' findings (an accepted
 // value that overflows the table's or the energy's arithmetic is one), a read that
-// succeeds must leave values the program can run with, and a failed read must leave
-// one line of message.
+// succeeds must leave values the program can run with and whose record it can write,
+// and a failed read must leave one line of message.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "formats/moments_record.h"
 #include "formats/parameter_file.h"
 #include "formats/trace_file.h"
+#include "formats/trace_record.h"
 #include "model/flip_table.h"
 #include "model/initial_lattice.h"
 #include "model/observables.h"
@@ -73,6 +74,10 @@ void shortRun(ferokin::Model& m, std::uint64_t seedingNumber) {
     statistics.sumEnergySquared = energy * energy;
     char record[traceRecordLength + 1];
     formatTraceRecord(computeRunSummary(statistics, m.counters, m.params), record);
+    // Every value the reader accepts is one the record can write and the report read.
+    RunSummary readBack;
+    std::string reason;
+    require(parseTraceRecord(record, readBack, reason));
     // The row with the longest seed and chain there are.
     RunMoments moments = computeRunMoments(m, UINT64_MAX);
     moments.seed = UINT64_MAX;

@@ -5,6 +5,7 @@
 // directories held against the exact solution instead, for the validation of the
 // program.
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -102,6 +103,9 @@ int checkDirectories(const std::vector<std::string>& directories,
 } // namespace
 
 int main(int argc, char** argv) {
+    // Beyond a file-size limit a write fails (EFBIG) and is reported with the old files
+    // kept, instead of the signal ending the program between them.
+    std::signal(SIGXFSZ, SIG_IGN);
     ferokin::report::ReportOptions options;
     std::vector<std::string> directories;
     std::optional<std::string> output;

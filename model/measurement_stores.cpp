@@ -52,6 +52,10 @@ void clearSamples(MagHistory& history, RunStatistics& statistics) {
 
 void addSample(MagHistory& history, RunStatistics& statistics, double m, double e) {
     if (statistics.measurementCount >= historyCapacity) return;
+    if (statistics.measurementCount == 0) {
+        statistics.energyShift = e;
+        statistics.magnetizationShift = m;
+    }
     ++statistics.measurementCount;
     history.values[statistics.measurementCount - 1] = static_cast<float>(m);
     statistics.sumEnergy += e;
@@ -61,6 +65,11 @@ void addSample(MagHistory& history, RunStatistics& statistics, double m, double 
     statistics.sumMagnetizationSquared += m2;
     statistics.sumAbsMagnetization += std::fabs(m);
     statistics.sumMagnetizationFourth += m2 * m2;
+    const double de = e - statistics.energyShift, dm = m - statistics.magnetizationShift;
+    statistics.sumEnergyShifted += de;
+    statistics.sumEnergyShiftedSquared += de * de;
+    statistics.sumMagnetizationShifted += dm;
+    statistics.sumMagnetizationShiftedSquared += dm * dm;
 }
 
 } // namespace ferokin

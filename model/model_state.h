@@ -49,6 +49,15 @@ struct RunStatistics {
     // state is arbitrary; the Binder cumulant takes m^4).
     double sumAbsMagnetization = 0.0;
     double sumMagnetizationFourth = 0.0;
+    // The spreads come from the samples' differences from the first sample since the
+    // clear: sums of squares of the values themselves cancel where the values are large
+    // against their spread, and a lattice that never changes gives exactly 0 this way.
+    double energyShift = 0.0;        // the first sample's e
+    double magnetizationShift = 0.0; // the first sample's m
+    double sumEnergyShifted = 0.0;   // of e - energyShift
+    double sumEnergyShiftedSquared = 0.0;
+    double sumMagnetizationShifted = 0.0; // of m - magnetizationShift
+    double sumMagnetizationShiftedSquared = 0.0;
 };
 
 struct Model {

@@ -16,12 +16,16 @@ RunSummary computeRunSummary(const RunStatistics& statistics, const RunCounters&
     if (statistics.measurementCount == 0) return summary;
     const double r = 1.0 / statistics.measurementCount;
     summary.meanEnergy = statistics.sumEnergy * r;
-    summary.energySpread = std::sqrt(
-        std::fabs(statistics.sumEnergySquared * r - summary.meanEnergy * summary.meanEnergy));
     summary.meanMagnetization = statistics.sumMagnetization * r;
+    // The variance is the same about any shift; about the first sample its two terms
+    // are of the size of the spread itself, so they do not cancel.
+    const auto spread = [r](double sum, double sumSquared) {
+        const double mean = sum * r;
+        return std::sqrt(std::fabs(sumSquared * r - mean * mean));
+    };
+    summary.energySpread = spread(statistics.sumEnergyShifted, statistics.sumEnergyShiftedSquared);
     summary.magnetizationSpread =
-        std::sqrt(std::fabs(statistics.sumMagnetizationSquared * r -
-                            summary.meanMagnetization * summary.meanMagnetization));
+        spread(statistics.sumMagnetizationShifted, statistics.sumMagnetizationShiftedSquared);
     return summary;
 }
 

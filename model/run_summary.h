@@ -18,8 +18,8 @@ struct RunSummary {
     double energySpread = 0.0;
 };
 
-// Means by multiplying the sums by 1 / count; a count of 0 gives 0 for every mean
-// and spread.
+// Means by multiplying the sums by 1 / count, spreads from the sums about the first
+// sample; a count of 0 gives 0 for every mean and spread.
 RunSummary computeRunSummary(const RunStatistics& statistics, const RunCounters& counters,
                              const ModelParams& params);
 

@@ -1,16 +1,20 @@
 #include "report/report.h"
 
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <utility>
 
 #include "formats/parameter_file.h"
 #include "report/agreement.h"
 #include "report/finite_size.h"
 #include "report/fss_plot.h"
+#include "report/output_files.h"
 #include "report/raster.h"
 #include "report/report_plot.h"
 #include "report/svg.h"
@@ -18,29 +22,61 @@
 namespace ferokin::report {
 namespace {
 
-bool writeText(const std::string& path, const std::string& text, std::string& error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-        error = path + ": cannot be written";
+enum class InputKind { Missing, Regular, Unreadable };
+
+// Only a regular file is read, so that /dev/zero (which never ends) or a named pipe
+// (which may never answer) cannot hold the report; `why` says what stands there
+// instead, or why it cannot be looked at.
+InputKind inputKind(const std::string& path, std::string& why) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT) return InputKind::Missing;
+        why = std::strerror(errno);
+        return InputKind::Unreadable;
+    }
+    if (::stat(path.c_str(), &status) != 0) {
+        why = errno == ENOENT ? "it is a symbolic link to a file that does not exist"
+                              : std::strerror(errno);
+        return InputKind::Unreadable;
+    }
+    if (S_ISREG(status.st_mode)) return InputKind::Regular;
+    why = S_ISDIR(status.st_mode)    ? "it is a directory, not a file"
+          : S_ISFIFO(status.st_mode) ? "it is a named pipe (FIFO), not a regular file"
+          : S_ISCHR(status.st_mode)  ? "it is a character device, not a regular file"
+          : S_ISBLK(status.st_mode)  ? "it is a block device, not a regular file"
+          : S_ISSOCK(status.st_mode) ? "it is a socket, not a regular file"
+                                     : "it is not a regular file";
+    return InputKind::Unreadable;
+}
+
+// The whole of a regular file; false with the reason in `why`.
+bool readText(const std::string& path, std::string& text, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0) {
+        why = std::strerror(errno);
+        if (fd >= 0) ::close(fd);
         return false;
     }
-    return true;
+    if (!S_ISREG(status.st_mode)) { // replaced since it was looked at
+        why = "it is not a regular file";
+        ::close(fd);
+        return false;
+    }
+    text.clear();
+    text.reserve(static_cast<std::size_t>(status.st_size));
+    char buffer[16384];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+    if (n < 0) why = std::strerror(errno);
+    ::close(fd);
+    return n == 0;
 }
 
-bool isFile(const std::string& path) {
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(path, ignored);
-}
-
-bool readText(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return !in.bad();
+std::string unreadable(const std::string& file, const std::string& directory,
+                       const std::string& why) {
+    return file + ": cannot be read in " + directory + ": " + why;
 }
 
 // Where each lattice's blocks came from, so that no lattice mixes the two kinds.
@@ -59,16 +95,22 @@ std::string latticeText(const LatticeSize& s) {
 // moments.csv left from other runs.
 bool readMoments(const std::string& directory, const ReportOptions& options,
                  std::vector<std::string>& notes, Scan& scan, int source, std::string& error) {
-    std::string text;
-    if (!readText(directory + "/moments.csv", text)) {
-        error = "moments.csv: cannot be read in " + directory;
+    std::string text, why;
+    if (!readText(directory + "/moments.csv", text, why)) {
+        error = unreadable("moments.csv", directory, why);
         return false;
     }
     std::vector<MomentsRow> rows;
     if (!parseMomentsText(text, rows, error)) return false;
     const std::size_t rowCount = rows.size();
     std::string traceText;
-    if (readText(directory + "/trace.out", traceText)) {
+    const std::string tracePath = directory + "/trace.out";
+    const InputKind traceKind = inputKind(tracePath, why);
+    if (traceKind == InputKind::Unreadable ||
+        (traceKind == InputKind::Regular && !readText(tracePath, traceText, why))) {
+        notes.push_back("trace.out beside moments.csv cannot be read (" + why +
+                        "); the two are not compared");
+    } else if (traceKind == InputKind::Regular) {
         const TraceContents trace = parseTraceText(traceText);
         const std::size_t lines = trace.records.size() + trace.skipped.size();
         if (lines != rowCount)
@@ -102,10 +144,16 @@ bool readTrace(const std::string& directory, const ReportOptions& options,
                std::vector<std::string>& notes, Scan& scan, int source, std::string& error) {
     LatticeSize size{};
     if (!readLatticeSize(directory, size, error)) return false;
-    std::string text;
-    if (!readText(directory + "/trace.out", text)) {
+    std::string text, why;
+    const std::string path = directory + "/trace.out";
+    const InputKind kind = inputKind(path, why);
+    if (kind == InputKind::Missing) {
         error = "trace.out: not found in " + directory +
                 " (it is written by ferokin at the end of each run)";
+        return false;
+    }
+    if (kind == InputKind::Unreadable || !readText(path, text, why)) {
+        error = unreadable("trace.out", directory, why);
         return false;
     }
     const TraceContents trace = parseTraceText(text);
@@ -137,7 +185,15 @@ bool readTrace(const std::string& directory, const ReportOptions& options,
 bool readDirectory(const std::string& directory, bool several, const ReportOptions& options,
                    std::vector<std::string>& notes, Scan& scan, Origins& origins,
                    std::string& error) {
-    const bool fromMoments = isFile(directory + "/moments.csv");
+    std::string why;
+    const InputKind momentsKind = inputKind(directory + "/moments.csv", why);
+    // Something that stands as moments.csv but cannot be read is not passed over for
+    // trace.out: the report would silently show the other estimator.
+    if (momentsKind == InputKind::Unreadable) {
+        error = unreadable("moments.csv", directory, why);
+        return false;
+    }
+    const bool fromMoments = momentsKind == InputKind::Regular;
     const std::string file = fromMoments ? "moments.csv" : "trace.out";
     const int source = static_cast<int>(scan.sources.size());
     scan.sources.push_back(several ? directory + "/" + file : file);
@@ -166,10 +222,16 @@ bool readDirectory(const std::string& directory, bool several, const ReportOptio
 
 bool readLatticeSize(const std::string& directory, LatticeSize& size, std::string& error) {
     const std::string path = directory + "/ferokin.inp";
-    if (!isFile(path)) {
+    std::string why;
+    const InputKind kind = inputKind(path, why);
+    if (kind == InputKind::Missing) {
         error =
             "ferokin.inp: not found in " + directory +
             " (run ferokin-report in the directory of a scan, where ferokin.inp and trace.out are)";
+        return false;
+    }
+    if (kind == InputKind::Unreadable) { // never created, as the program would
+        error = unreadable("ferokin.inp", directory, why);
         return false;
     }
     ParameterFile file;
@@ -214,14 +276,20 @@ bool writeReport(const std::vector<std::string>& directories, const std::string&
                 << scan.sources[row.source] << " line " << row.firstLine
                 << ": a temperature not above 0 has no place on the plot; in report.csv only\n";
 
+    // Every file is written beside the one it replaces, and all replace the old ones
+    // at the end or none does.
+    OutputFiles files(output);
     const auto write = [&](const std::string& name, const std::string& text) {
-        if (!writeText(output + "/" + name, text, error)) return false;
+        if (!writeOutputText(files, name, text, error)) return false;
         outcome.written.push_back(name);
         return true;
     };
     const auto writePicture = [&](const std::string& name, const Scene& scene) {
         if (!write(name + ".svg", renderSvg(scene))) return false;
-        if (!writeRgbPng(output + "/" + name + ".png", renderScene(scene), error)) return false;
+        std::string path;
+        if (!beginOutput(files, name + ".png", path, error)) return false;
+        const bool written = writeRgbPng(path, renderScene(scene), error);
+        if (!endOutput(files, written, error)) return false;
         outcome.written.push_back(name + ".png");
         return true;
     };
@@ -257,7 +325,7 @@ bool writeReport(const std::vector<std::string>& directories, const std::string&
         if (scaling.fit)
             outcome.gammaOverNu = gammaOverNuLine(*scaling.fit, scaling.fitOfBlockEstimate);
     }
-    return true;
+    return commitOutputs(files, error);
 }
 
 } // namespace ferokin::report

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "formats/parameter_file.h"
 #include "scan/number_text.h"
 
 #ifndef FEROKIN_VERSION
@@ -71,11 +72,12 @@ struct OptionName {
 constexpr OptionName options[] = {
     {"size", Option::Size, "a lattice size L or LxM, each side 1 to 100"},
     {"sizes", Option::Sizes, "lattice sizes L or LxM separated by commas"},
-    {"from", Option::From, "a temperature above 0 and below 1000"},
-    {"to", Option::To, "a temperature above 0 and below 1000"},
+    // The bounds of ferokin.inp, which each chain's file must keep.
+    {"from", Option::From, "a temperature from 0.0001 to 999.9999"},
+    {"to", Option::To, "a temperature from 0.0001 to 999.9999"},
     {"points", Option::Points, "a whole number from 1 to 1000"},
-    {"field", Option::Field, "a number above -1000 and below 1000"},
-    {"coupling", Option::Coupling, "a whole number from 1 to 357913941"},
+    {"field", Option::Field, "a number from -99.9999 to 99.9999"},
+    {"coupling", Option::Coupling, "a whole number from 1 to 49"},
     {"jobs", Option::Jobs, "a whole number from 1 to 1024"},
     {"seed", Option::Seed, "a whole number from 0 to 18446744073709551615"},
     {"plan-only", Option::PlanOnly, nullptr},
@@ -136,11 +138,12 @@ bool readValue(const OptionName& option, std::string_view value, ScanCommand& co
     }
     case Option::From:
     case Option::To:
-        if (!readDecimal(value, real) || !(real > 0.0) || !(real < 1000.0)) return false;
+        if (!readDecimal(value, real) || !(real >= minTemperature) || !(real <= maxTemperature))
+            return false;
         (option.option == Option::From ? command.from : command.to) = real;
         return true;
     case Option::Field:
-        if (!readDecimal(value, real) || !(std::fabs(real) < 1000.0)) return false;
+        if (!readDecimal(value, real) || !(std::fabs(real) <= maxFieldMagnitude)) return false;
         command.field = real;
         return true;
     case Option::Points:
@@ -148,7 +151,7 @@ bool readValue(const OptionName& option, std::string_view value, ScanCommand& co
         command.points = whole;
         return true;
     case Option::Coupling:
-        if (!readBounded(value, 1, 357913941, whole)) return false;
+        if (!readBounded(value, 1, maxCouplingMagnitude, whole)) return false;
         command.coupling = whole;
         return true;
     case Option::Jobs:

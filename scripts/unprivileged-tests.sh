@@ -5,13 +5,14 @@
 # with FEROKIN_REQUIRE_UNPRIVILEGED=1, under which a test that gets no refusal fails
 # instead of skipping (tests/permission_refusals.h).
 #
-#   scripts/unprivileged-tests.sh [BUILD_DIR [GTEST_FILTER]]
+#   scripts/unprivileged-tests.sh [BUILD_DIR [GTEST_FILTER [REPORT_GTEST_FILTER]]]
 #
 # As root it creates the system user ferokin-test where it is missing and runs the
 # test binary of BUILD_DIR (default build) under it; as any other user it runs it as
 # that user. The tests' temporary directories go into a scratch directory the user
 # owns, removed afterwards; the build tree must be readable for the user (a build
-# made with umask 022 is). GTEST_FILTER chooses other tests than the permission ones.
+# made with umask 022 is). GTEST_FILTER chooses other tests than the permission ones
+# of the program's test binary, REPORT_GTEST_FILTER of ferokin-report's.
 # Where node is installed, the page's server's tests (tests/web/server.test.js, plain
 # HTTP, no browser) run under the same user after them: a file the server may not
 # read must be refused, not served, and leave it running.
@@ -19,13 +20,17 @@ set -eu
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$top/build}" && pwd)"
 filter="${2:-ParameterFileOpen.*:SavedScreen.*:RecordFileTest.*:RealBinaryPermissions.*}"
+report_filter="${3:-ReportFiles.*}"
 binary="$build/tests/ferokin_tests"
+report_binary="$build/tests/report/ferokin_report_tests"
 user=ferokin-test
 
-if [ ! -x "$binary" ]; then
-    echo "unprivileged-tests: no test binary $binary (build first)" >&2
-    exit 1
-fi
+for b in "$binary" "$report_binary"; do
+    if [ ! -x "$b" ]; then
+        echo "unprivileged-tests: no test binary $b (build first)" >&2
+        exit 1
+    fi
+done
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/ferokin-unprivileged-XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT INT TERM
@@ -49,6 +54,8 @@ echo "== permission tests as $(if [ -n "$as_user" ]; then echo "$user"; else id 
 cd "$scratch"
 $as_user env HOME="$scratch" TMPDIR="$scratch" FEROKIN_REQUIRE_UNPRIVILEGED=1 \
     "$binary" --gtest_filter="$filter"
+$as_user env HOME="$scratch" TMPDIR="$scratch" FEROKIN_REQUIRE_UNPRIVILEGED=1 \
+    "$report_binary" --gtest_filter="$report_filter"
 if command -v node >/dev/null 2>&1; then
     echo "== the page's server as $(if [ -n "$as_user" ]; then echo "$user"; else id -un; fi)"
     $as_user env HOME="$scratch" TMPDIR="$scratch" FEROKIN_REQUIRE_UNPRIVILEGED=1 \

@@ -359,11 +359,18 @@ TEST(ParameterFileRead, ReadsHeaderAndBatchLines) {
          .content = header(0, "", "-1\nabc\n"),
          .batchError = {"line 8", "the external field H", "\"abc\"",
                         "an end marker needs all four values, or a slash after its temperature"}},
-        {"T = 0 is not an end marker",
-         header(0, "", "0 0.1 10 0\n-0.001,,,,\n"),
+        {"T = 0 is no end marker, and no temperature to run at",
+         header(0, "", "0 0.1 10 0\n"),
          {},
          {},
-         {{BatchLine::Parameters, 0, 0.1, 10, 0}, {BatchLine::EndMarker, -0.001, 0.1, 10, 0}}},
+         {},
+         {"line 7", "expected the temperature T in 0.0001..999.9999 (above 0, and as trace.out's "
+                    "temperature column can write it), or below 0 to end the batch runs, found 0"}},
+        {"a small negative T with empty values is an end marker",
+         header(0, "", "1.5 0.1 10 0\n-0.001,,,,\n"),
+         {},
+         {},
+         {{BatchLine::Parameters, 1.5, 0.1, 10, 0}, {BatchLine::EndMarker, -0.001, 0.1, 10, 0}}},
         {"the file ends without an end marker",
          header(0, "", "1.5 0.0 500 100\n"),
          {},
@@ -407,10 +414,79 @@ TEST(ParameterFileRead, ReadsHeaderAndBatchLines) {
          {},
          {"after line 5", "the mode word", "end of the file"}},
         {"an empty file", "", {}, {"ferokin.inp is empty", "six header lines", "AUT or MAN"}},
-        {"negative temperature in line 4 is accepted",
+        // Values the program would run but not write, or that mean nothing.
+        {"a negative temperature in line 4",
          header(4, "-2.5 0.1"),
-         {.temperature = -2.5, .field = 0.1}},
-        {"initial magnetization outside -1..1 is accepted", header(3, "3"), {.m0 = 3}},
+         {},
+         {"ferokin.inp, line 4: expected the temperature T in 0.0001..999.9999", "found -2.5"}},
+        {"T = 0", header(4, "0 0"), {}, {"line 4", "the temperature T in", "found 0"}},
+        {"a temperature the record would write as 0",
+         header(4, "0.00009 0"),
+         {},
+         {"line 4", "found 9e-05"}},
+        {"a temperature wider than its column",
+         header(4, "1e300 0"),
+         {},
+         {"line 4", "the temperature T in 0.0001..999.9999", "found 1e+300"}},
+        {"the extreme temperatures and fields",
+         header(4, "0.0001 -99.9999"),
+         {.temperature = 0.0001, .field = -99.9999}},
+        {"the highest temperature",
+         header(4, "999.9999 99.9999"),
+         {.temperature = 999.9999, .field = 99.9999}},
+        {"a field wider than its column",
+         header(4, "2.0 1e12"),
+         {},
+         {"line 4", "expected the external field H in -99.9999..99.9999", "found 1e+12"}},
+        {"a field beyond the bound below", header(4, "2.0 -100"), {}, {"line 4", "found -100"}},
+        {"an initial magnetization above 1",
+         header(3, "5"),
+         {},
+         {"ferokin.inp, line 3: expected the initial magnetization m0 in -1..1", "found 5"}},
+        {"an initial magnetization below -1",
+         header(3, "-1.0001"),
+         {},
+         {"line 3", "found -1.0001"}},
+        {"m0 at its bounds", header(3, "-1"), {.m0 = -1}},
+        {"a run length of 0",
+         header(5, "0 0 4"),
+         {},
+         {"line 5", "expected the run length in MCS in 1..9999999", "found 0"}},
+        {"a negative run length", header(5, "-5 0 4"), {}, {"line 5", "found -5"}},
+        {"a negative equilibration",
+         header(5, "2000 -1 4"),
+         {},
+         {"line 5", "expected the equilibration length in MCS in 0..9999999 (0: none)",
+          "found -1"}},
+        {"an equilibration beyond any MCS count",
+         header(5, "2000 10000000 4"),
+         {},
+         {"line 5", "found 10000000"}},
+        {"the longest equilibration", header(5, "2000 9999999 4"), {.equilibration = 9999999}},
+        {"a batch line with a field beyond its column",
+         header(0, "", "1.5 1e12 500 100\n"),
+         {},
+         {},
+         {},
+         {"line 7", "the external field H in -99.9999..99.9999", "found 1e+12"}},
+        {"a batch line with T above its column",
+         header(0, "", "1000 0 500 100\n"),
+         {},
+         {},
+         {},
+         {"line 7", "the temperature T in 0.0001..999.9999", "found 1000"}},
+        {"a batch line with a run length of 0",
+         header(0, "", "1.5 0 0 100\n"),
+         {},
+         {},
+         {},
+         {"line 7", "the run length in MCS in 1..", "found 0"}},
+        {"a batch line with a negative equilibration",
+         header(0, "", "1.5 0 500 -5\n"),
+         {},
+         {},
+         {},
+         {"line 7", "the equilibration length in MCS in 0..9999999", "found -5"}},
         {"letters for the coupling",
          header(2, "one"),
          {},
@@ -450,33 +526,37 @@ TEST(ParameterFileRead, ReadsHeaderAndBatchLines) {
          "100 100\n1\n0.5\n2.269 0.0\n214749 0 1\nAUT\n",
          {},
          {"line 5", "at most 214748 MCS on this 100 x 100 lattice", "found 214749"}},
-        {"a run too long to count",
-         header(5, "10737419 100 4"),
+        {"a run longer than the record's MCS column",
+         header(5, "10000000 100 4"),
          {},
-         {"line 5", "the run length in MCS", "at most 10737418 MCS", "found 10737419"}},
-        {"the longest run that can be counted",
-         header(5, "10737418 -7 4"),
-         {.runLength = 10737418, .equilibration = -7}},
-        {"a batch run too long to count",
-         header(0, "", "1.5 0 10737419 0\n"),
+         {"line 5", "the run length in MCS in 1..9999999",
+          "as trace.out's seven columns of the MCS count can write it", "found 10000000"}},
+        {"the longest run the record can write",
+         header(5, "9999999 0 4"),
+         {.runLength = 9999999, .equilibration = 0}},
+        {"a batch run longer than the record's column",
+         header(0, "", "1.5 0 10000000 0\n"),
          {},
          {},
          {},
-         {"line 7", "at most 10737418 MCS", "found 10737419"}},
+         {"line 7", "in 1..9999999", "found 10000000"}},
         {"an end marker's run length is not used",
          header(0, "", "-1 0 99999999 0\n"),
          {},
          {},
          {{BatchLine::EndMarker, -1, 0, 99999999, 0}}},
-        // The heat-bath table computes 6 J in 32 bits.
+        // The energy per spin reaches -2 |J|, and its column writes down to -99.9999.
         {"J one above the bound",
-         header(2, "357913942"),
+         header(2, "50"),
          {},
-         {"line 2", "the coupling J in -357913941..357913941", "found 357913942"}},
-        {"J one below the bound", header(2, "-357913942"), {}, {"line 2", "found -357913942"}},
-        {"J far beyond the bound", header(2, "1073741824"), {}, {"line 2", "found 1073741824"}},
-        {"the largest J", header(2, "357913941"), {.coupling2 = 715827882}},
-        {"the most negative J", header(2, "-357913941"), {.coupling2 = -715827882}},
+         {"line 2", "the coupling J in -49..49", "energy column", "found 50"}},
+        {"J one below the bound", header(2, "-50"), {}, {"line 2", "found -50"}},
+        {"J at the bound of the heat-bath table's arithmetic",
+         header(2, "357913941"),
+         {},
+         {"line 2", "found 357913941"}},
+        {"the largest J", header(2, "49"), {.coupling2 = 98}},
+        {"the most negative J", header(2, "-49"), {.coupling2 = -98}},
 
         {.name = "a decimal comma in line 4",
          .content = header(4, "2,25 0,0"),
@@ -492,7 +572,8 @@ TEST(ParameterFileRead, ReadsHeaderAndBatchLines) {
                   "(0.5, not 0,5)"}},
         {.name = "decimal commas in a batch line",
          .content = header(0, "", "2,25 0,0 1000 100\n" + endMarker),
-         .batch = {{BatchLine::Parameters, 2, 25, 0, 0}, {BatchLine::EndMarker, -1, 0, 0, 0}},
+         // The note says why; the run length of 0 it read stops the program.
+         .batchError = {"line 7", "the run length in MCS in 1..", "found 0"},
          .note = {"line 7",
                   "read the temperature T = 2, the external field H = 25, the run length in "
                   "MCS = 0 and the equilibration length in MCS = 0,",
@@ -507,6 +588,50 @@ TEST(ParameterFileRead, ReadsHeaderAndBatchLines) {
         checkFile(c, c.content);
         SCOPED_TRACE("with CR LF line ends");
         checkFile(c, withCrLf(c.content));
+    }
+}
+
+// Windows editors write a byte-order mark before UTF-8 text, and Notepad's "Unicode"
+// is UTF-16: the one is passed over, the other named.
+TEST(ParameterFileOpen, PassesOverAUtf8ByteOrderMarkAndNamesUtf16) {
+    const auto utf16 = [](const std::string& text, bool bigEndian) {
+        std::string out;
+        for (const char c : text)
+            out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        return out;
+    };
+    {
+        FileOnDisk disk("\xef\xbb\xbf" + header());
+        Model model;
+        std::string error;
+        ASSERT_TRUE(readHeader(disk.file, model, error)) << error;
+        EXPECT_EQ(model.lattice.width, 10);
+        EXPECT_EQ(disk.file.lineNumber, 6);
+    }
+    const struct {
+        const char* name;
+        std::string content;
+        const char* message;
+    } cases[] = {
+        {"UTF-16 little-endian", "\xff\xfe" + utf16(header(), false),
+         "ferokin.inp is UTF-16 text (it starts with the bytes ff fe); save it as plain text "
+         "(ASCII or UTF-8)"},
+        {"UTF-16 big-endian", "\xfe\xff" + utf16(header(), true),
+         "ferokin.inp is UTF-16 text (it starts with the bytes fe ff); save it as plain text "
+         "(ASCII or UTF-8)"},
+        {"UTF-16 without a mark", utf16(header(), false),
+         "ferokin.inp is UTF-16 text (a zero byte beside its first character); save it as "
+         "plain text (ASCII or UTF-8)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory directory;
+        writeFile(directory.file("ferokin.inp"), c.content);
+        ParameterFile file;
+        std::string error;
+        EXPECT_FALSE(openParameterFile(file, directory.file("ferokin.inp").c_str(), error));
+        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(file.file, nullptr);
     }
 }
 
@@ -610,15 +735,19 @@ TEST(HeaderValue, ReadsAsTheHeaderReadsTheSameText) {
         HeaderValue which;
         const char* text;
     } cases[] = {
-        {HeaderValue::Temperature, "2.269"}, {HeaderValue::Temperature, "2.2691234567891234"},
-        {HeaderValue::Temperature, "1d-1"},  {HeaderValue::Temperature, "-.5"},
-        {HeaderValue::Temperature, "abc"},   {HeaderValue::Temperature, "1e999"},
-        {HeaderValue::Field, "+3.E+2"},      {HeaderValue::Field, "0x10"},
-        {HeaderValue::RunLength, "2000"},    {HeaderValue::RunLength, "214748"},
-        {HeaderValue::RunLength, "214749"},  {HeaderValue::RunLength, "-214748"},
-        {HeaderValue::RunLength, "1.5"},     {HeaderValue::RunLength, "99999999999"},
-        {HeaderValue::Equilibration, "-7"},  {HeaderValue::Equilibration, "2147483647"},
-        {HeaderValue::Equilibration, "1e3"},
+        {HeaderValue::Temperature, "2.269"},  {HeaderValue::Temperature, "2.2691234567891234"},
+        {HeaderValue::Temperature, "1d-1"},   {HeaderValue::Temperature, "-.5"},
+        {HeaderValue::Temperature, "abc"},    {HeaderValue::Temperature, "1e999"},
+        {HeaderValue::Field, "+3.E+2"},       {HeaderValue::Field, "0x10"},
+        {HeaderValue::RunLength, "2000"},     {HeaderValue::RunLength, "214748"},
+        {HeaderValue::RunLength, "214749"},   {HeaderValue::RunLength, "-214748"},
+        {HeaderValue::RunLength, "1.5"},      {HeaderValue::RunLength, "99999999999"},
+        {HeaderValue::Equilibration, "-7"},   {HeaderValue::Equilibration, "2147483647"},
+        {HeaderValue::Equilibration, "1e3"},  {HeaderValue::Equilibration, "9999999"},
+        {HeaderValue::Temperature, "0"},      {HeaderValue::Temperature, "-2"},
+        {HeaderValue::Temperature, "0.0001"}, {HeaderValue::Temperature, "1000"},
+        {HeaderValue::Field, "-99.9999"},     {HeaderValue::Field, "100"},
+        {HeaderValue::RunLength, "0"},        {HeaderValue::RunLength, "1"},
     };
     for (const Case& c : cases) {
         const bool line4 = c.which == HeaderValue::Temperature || c.which == HeaderValue::Field;
@@ -668,9 +797,16 @@ TEST(HeaderValue, TakesBlanksAroundTheValueAndOneValueOnly) {
     EXPECT_EQ(error, "expected a real number: the external field H, found \"2 5\"");
     EXPECT_FALSE(readHeaderValue("", HeaderValue::Equilibration, lattice, value, error));
     EXPECT_EQ(error, "expected an integer: the equilibration length in MCS, found \"\"");
-    EXPECT_FALSE(readHeaderValue("10737419", HeaderValue::RunLength, lattice, value, error));
-    EXPECT_EQ(error, "expected the run length in MCS with run length x L x M within 32 bits (at "
-                     "most 10737418 MCS on this 10 x 20 lattice), found 10737419");
+    EXPECT_FALSE(readHeaderValue("10000000", HeaderValue::RunLength, lattice, value, error));
+    EXPECT_EQ(error, "expected the run length in MCS in 1..9999999 (at most 9999999 MCS, as "
+                     "trace.out's seven columns of the MCS count can write it), found 10000000");
+    lattice.width = lattice.height = 100;
+    EXPECT_FALSE(readHeaderValue("214749", HeaderValue::RunLength, lattice, value, error));
+    EXPECT_EQ(error, "expected the run length in MCS in 1..214748 (at most 214748 MCS on this "
+                     "100 x 100 lattice, with run length x L x M within 32 bits), found 214749");
+    EXPECT_FALSE(readHeaderValue("1e12", HeaderValue::Field, lattice, value, error));
+    EXPECT_EQ(error, "expected the external field H in -99.9999..99.9999 (as trace.out's field "
+                     "column can write it), found 1e+12");
     EXPECT_EQ(value, 2.5); // a refused text leaves the value as it was
 }
 

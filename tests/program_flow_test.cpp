@@ -257,14 +257,52 @@ TEST_F(ProgramFlow, ArrowKeysDoNothingInTheMenuOrDuringARun) {
     EXPECT_EQ(mcsOf(records()[0]), 1);
 }
 
-TEST_F(ProgramFlow, RecordColumnsAndAsterisksForAWideTemperature) {
-    EXPECT_EQ(run(header("4 0 1", "AUT", "1000 -0.25") + "-1 0 0 0\n"), 0) << errors;
-    const auto lines = records();
-    ASSERT_EQ(lines.size(), 1u);
-    const std::string& r = lines[0];
-    EXPECT_EQ(r.substr(0, 15), "       4      4");
-    EXPECT_EQ(r.substr(15, 8), "********");
-    EXPECT_EQ(r.substr(23, 8), " -0.2500");
+// The widest values ferokin.inp takes fill their columns, and the report reads each
+// such record back; one step beyond them is refused before any run, where it used to
+// write asterisks (a coupling of 357913941 wrote the energy as ********).
+TEST_F(ProgramFlow, TheWidestValuesTheFileTakesFillTheirColumns) {
+    const struct {
+        const char* name;
+        std::string file;
+        std::int32_t mcs;
+        const char* columns; // 16-63: T, H, m, its spread, e, its spread
+    } written[] = {
+        {"the highest temperature, the most negative field",
+         header("4 0 1", "AUT", "999.9999 -99.9999") + "-1 0 0 0\n", 4, "999.9999-99.9999"},
+        // Ordered and held so by the field: e = -2 J per spin, with no spread.
+        {"the largest J", "8 8\n49\n1.0\n0.0001 99.9999\n4 0 1\nAUT\n-1 0 0 0\n", 4,
+         "  0.0001 99.9999  1.0000  0.0000-98.0000  0.0000"},
+    };
+    for (const auto& c : written) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        EXPECT_EQ(run(c.file), 0) << errors;
+        const auto lines = records();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(mcsOf(lines[0]), c.mcs);
+        EXPECT_EQ(lines[0].substr(15, std::string(c.columns).size()), c.columns) << lines[0];
+        RunSummary summary;
+        std::string reason;
+        EXPECT_TRUE(parseTraceRecord(lines[0], summary, reason)) << reason;
+    }
+    const struct {
+        std::string file;
+        const char* message;
+    } refused[] = {
+        {header("4 0 1", "AUT", "1000 -0.25") + "-1 0 0 0\n",
+         "ferokin.inp, line 4: expected the temperature T in 0.0001..999.9999"},
+        {"8 8\n50\n1.0\n2.0 0.0\n4 0 1\nAUT\n",
+         "ferokin.inp, line 2: expected the coupling J in -49..49"},
+        {header("4 0 1", "AUT") + "2.0 1e12 4 0\n",
+         "ferokin.inp, line 7: expected the external field H in -99.9999..99.9999"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.message);
+        startOver();
+        std::filesystem::remove(dir.file("trace.out"));
+        EXPECT_EQ(run(c.file), 1);
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    }
 }
 
 TEST_F(ProgramFlow, ResultFilesAreReplacedByTheFirstRecordAndKeptWithoutOne) {

@@ -60,6 +60,16 @@ TEST(TraceRecord, RefusesLinesThatAreNotRecords) {
          "columns 56-63 (spread of e)"},
         {std::string("x").append(good, 1), "column 1 is not blank"},
         {wrongSpread, "columns 40-47 (spread of m) hold \" 1.50e-1\", not a number"},
+        // What ferokin never writes.
+        {record(500, -5, {1.5, 0.0, 0.98, 0.01, -1.95, 0.02}),
+         "columns 9-15 (measurement count) hold \"     -5\", a negative count, which ferokin "
+         "never writes"},
+        {record(-1, 400, {1.5, 0.0, 0.98, 0.01, -1.95, 0.02}),
+         "columns 2-8 (MCS count) hold \"     -1\", a negative count"},
+        {record(500, 400, {1.5, 0.0, 0.98, -0.01, -1.95, 0.02}),
+         "columns 40-47 (spread of m) hold \" -0.0100\", a negative spread"},
+        {record(500, 400, {1.5, 0.0, 0.98, 0.01, -1.95, -0.02}),
+         "columns 56-63 (spread of e) hold \" -0.0200\", a negative spread"},
     };
     for (const Case& c : cases) {
         RunSummary s;

@@ -92,6 +92,32 @@ TEST(ChainInput, EveryChainIsABatchFileOfItsPlan) {
     }
 }
 
+// The widest scan ferokin-scan's options take still gives chains that ferokin reads
+// to their end marker: the options' bounds are those of ferokin.inp.
+TEST(ChainInput, TheWidestScanTheOptionsTakeGivesFilesFerokinReads) {
+    for (const double field : {-99.9999, 99.9999}) {
+        ScanParameters parameters;
+        parameters.sizes = {{1, 1}, {100, 100}};
+        parameters.sizeDirectories = true;
+        parameters.field = field;
+        parameters.coupling = 49;
+        parameters.from = 0.0001;
+        parameters.to = 999.9999;
+        parameters.points = 12;
+        for (const SizePlan& size : plannedFor(parameters).sizes) {
+            for (const ChainPlan& chain : size.chains) {
+                SCOPED_TRACE(formatLatticeSize(size.size) + " " + chain.name);
+                const ReadInput read = readInput(
+                    formatChainInput(chain, size.size, parameters.coupling, parameters.field),
+                    true);
+                EXPECT_TRUE(read.ended) << read.error;
+                EXPECT_EQ(read.runs.size(), static_cast<std::size_t>(chain.blocks));
+            }
+            EXPECT_EQ(readInput(formatMergedHeader(size, 49, field), false).error, "");
+        }
+    }
+}
+
 // The report reads the lattice and the coupling from the merged scan's header; ferokin
 // started there opens its menu rather than running a batch no chain ran.
 TEST(ChainInput, TheMergedHeaderNamesTheLattice) {

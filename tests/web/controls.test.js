@@ -439,7 +439,7 @@ test('a value ferokin.inp would refuse gets its message, and the program keeps i
   await typeInto(page, 'run-length', '300000');
   await page.waitForFunction(() => !document.getElementById('messages').hidden);
   assert.equal(await page.$eval('#messages', (e) => e.textContent),
-    'ferokin: expected the run length in MCS with run length x L x M within 32 bits (at most 214748 MCS on this 100 x 100 lattice), found 300000');
+    'ferokin: expected the run length in MCS in 1..214748 (at most 214748 MCS on this 100 x 100 lattice, with run length x L x M within 32 bits), found 300000');
   assert.equal(await page.$eval('#run-length', (e) => e.getAttribute('aria-invalid')), 'true');
   await typeInto(page, 'equilibration', '2.5');
   await page.waitForFunction(() => document.getElementById('messages').textContent.includes('equilibration'));
