@@ -643,16 +643,16 @@ TEST_F(ProgramFlow, RunEndingRightAfterAClearReportsZeros) {
     EXPECT_EQ(momentsLines()[1], "8,8,1,2,0,,0,0,nan,nan,nan,nan,nan,nan");
 }
 
-// A batch run of length 0 (or less) reaches no measurement point: its record covers 0
-// MCS and no measurements, whatever the run before it reached.
-TEST_F(ProgramFlow, ARunOfNoLengthAfterALongerOneCoversNoMcs) {
-    EXPECT_EQ(run(header("20 0 1", "AUT") + "2.5 0 0 0\n2.5 0 -5 0\n-1 0 0 0\n"), 0) << errors;
-    ASSERT_EQ(records().size(), 3u);
+// A batch run of length 0 would reach no measurement point, and its record would show
+// the MCS of the run before: it is refused where it stands, the records before it kept.
+TEST_F(ProgramFlow, ARunOfNoLengthStopsTheBatchAndKeepsTheRecordsBefore) {
+    EXPECT_EQ(run(header("20 0 1", "AUT") + "2.5 0 5 0\n2.5 0 0 0\n-1 0 0 0\n"), 1);
+    EXPECT_NE(errors.find("ferokin.inp, line 8: expected the run length in MCS in 1..9999999"),
+              std::string::npos)
+        << errors;
+    ASSERT_EQ(records().size(), 2u);
     EXPECT_EQ(mcsOf(records()[0]), 20);
-    for (const int k : {1, 2}) {
-        EXPECT_EQ(mcsOf(records()[k]), 0) << records()[k];
-        EXPECT_EQ(countOf(records()[k]), 0) << records()[k];
-    }
+    EXPECT_EQ(mcsOf(records()[1]), 5);
 }
 
 TEST_F(ProgramFlow, ThousandsOfBatchRunsKeepTheStackFlat) {
