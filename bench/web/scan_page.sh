@@ -28,7 +28,7 @@ for k in $(seq "$repetitions"); do
 done
 echo "native ferokin-scan, default scan, --jobs=$workers, s         $(median <"$work/native.txt")  [$(tr '\n' ' ' <"$work/native.txt" | sed 's/ $//')]"
 
-node "$top/web/page/serve.js" "$web" 0 >"$work/serve.log" 2>&1 &
+node "$top/web/page/serve.js" "$web/site" 0 >"$work/serve.log" 2>&1 &
 server=$!
 address=""
 for _ in $(seq 50); do
