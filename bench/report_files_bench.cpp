@@ -3,11 +3,9 @@
 // the runs should take at most 15 times as long (the report's time grows in proportion
 // to the blocks). Run with --benchmark_filter=reportOfFiles.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,27 +13,10 @@
 #include "formats/trace_record.h"
 #include "model/random_generator.h"
 #include "report/report.h"
+#include "test_support.h"
 
 namespace ferokin::report {
 namespace {
-
-// A scratch directory of one scan, removed with it.
-class ScanDirectory {
-  public:
-    ScanDirectory() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ferokin-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~ScanDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    ScanDirectory(const ScanDirectory&) = delete;
-    ScanDirectory& operator=(const ScanDirectory&) = delete;
-    std::string path;
-};
 
 // `count` runs of 1000 measurements at T = 2.269 on 32 x 32, their means scattered as
 // blocks of a long chain are, in trace.out (with the header ferokin.inp) or moments.csv.
@@ -79,13 +60,13 @@ void writeScan(const std::string& directory, int count, bool moments) {
 void reportOfFiles(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const bool moments = state.range(1) != 0;
-    ScanDirectory directory;
-    writeScan(directory.path, count, moments);
+    TemporaryDirectory directory;
+    writeScan(directory.path(), count, moments);
     for (auto _ : state) {
         std::ostringstream warnings;
         ReportOutcome outcome;
         std::string error;
-        if (!writeReport({directory.path}, directory.path, {}, warnings, outcome, error))
+        if (!writeReport({directory.path()}, directory.path(), {}, warnings, outcome, error))
             state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(outcome.written.size());
     }

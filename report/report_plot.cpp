@@ -476,11 +476,11 @@ Scene buildReportScene(const std::vector<ReportRow>& rows, const ScanCounts& cou
                                         Stroke::Solid,
                                         {"point in a field H != 0:", "no exact value"}});
     if (anyShort)
-        view.legendAfterRuns.push_back(
-            {Sample::HollowRun,
-             runColour,
-             Stroke::Solid,
-             {"hollow: blocks shorter than", "15 tau_eff beyond chance,", "the error bar too small"}});
+        view.legendAfterRuns.push_back({Sample::HollowRun,
+                                        runColour,
+                                        Stroke::Solid,
+                                        {"hollow: blocks shorter than", "15 tau_eff beyond chance,",
+                                         "the error bar too small"}});
     for (double tc : view.tcs)
         view.legendAfterCurves.push_back({Sample::TcLine,
                                           tcColour,
