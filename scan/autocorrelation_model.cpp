@@ -23,10 +23,15 @@ double correlationLength(double temperature, int coupling) {
 
 namespace {
 
+// b Lmin^z, the time at Tc of a lattice whose shorter side is `side`.
+double timeAtTc(const QuantityModel& quantity, int side) {
+    return quantity.atTc * std::pow(side, quantity.latticeZ);
+}
+
 double expectedTime(const QuantityModel& quantity, double temperature, int side, int coupling) {
     const AutocorrelationModel& model = autocorrelationModel;
     const double tc = criticalTemperature(coupling);
-    const double atTc = quantity.atTc * std::pow(side, quantity.latticeZ);
+    const double atTc = timeAtTc(quantity, side);
     const double xi = correlationLength(temperature, coupling);
     double capped = atTc;
     if (!std::isinf(xi)) {
@@ -56,8 +61,7 @@ double interfaceTension(double temperature, int coupling) {
 TunnellingTime expectedTunnellingTime(double temperature, LatticeSize size, int coupling) {
     const int side = std::min(size.width, size.height);
     const double barrier = 2.0 * interfaceTension(temperature, coupling) * side / temperature;
-    const QuantityModel& m = autocorrelationModel.absMagnetization;
-    return {barrier, m.atTc * std::pow(side, m.latticeZ) * std::exp(barrier)};
+    return {barrier, timeAtTc(autocorrelationModel.absMagnetization, side) * std::exp(barrier)};
 }
 
 } // namespace ferokin::scan

@@ -66,11 +66,10 @@ SizePlan planSize(const ScanParameters& parameters, LatticeSize size,
             (runs.expected.absMagnetization - autocorrelationModel.floorMcs) / criticalExcess;
         const TunnellingTime tunnel =
             expectedTunnellingTime(temperature, size, parameters.coupling);
-        const bool beyondBarrier =
-            tunnel.barrier > 0.0 && tunnel.barrier <= maximumTunnellingBarrier;
-        const bool nearTc = share >= nearTcShare || beyondBarrier;
+        const bool lowBarrier = tunnel.barrier > 0.0 && tunnel.barrier <= maximumTunnellingBarrier;
+        const bool nearTc = share >= nearTcShare || lowBarrier;
         int blocks = nearTc ? blocksNearTc : blocksElsewhere;
-        if (beyondBarrier) {
+        if (lowBarrier) {
             const double needed = std::ceil(tunnellingSamples * tunnel.mcs / runs.blockMcs);
             blocks = static_cast<int>(std::clamp(needed, static_cast<double>(blocks),
                                                  static_cast<double>(maximumBlocks)));
@@ -90,7 +89,7 @@ SizePlan planSize(const ScanParameters& parameters, LatticeSize size,
             // enough for the walls to come and go (and at Tc and above, near it),
             // several chains start both ways in turn, so that the slow modes are met
             // from both sides.
-            const bool bothStarts = chains > 1 && (temperature >= tc || beyondBarrier);
+            const bool bothStarts = chains > 1 && (temperature >= tc || lowBarrier);
             chain.initialMagnetization =
                 bothStarts ? (k % 2 == 0 ? 1.0 : 0.0) : (temperature < tc ? 1.0 : 0.0);
             chain.equilibrationMcs = runs.equilibrationMcs;

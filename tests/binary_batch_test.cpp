@@ -31,10 +31,7 @@ TEST(RealBinary, BatchFileWritesOneRecordPerRunAndEndsWithStatusZero) {
     writeFile(dir.file("ferokin.inp"), "16,16\n1\n1.0\n2.0 0.0\n30 10 1\nAUT\n3.0 0 20 5\n-1 /\n");
     ASSERT_EQ(runBinary(dir.path(), "SDL_VIDEODRIVER=offscreen"), 0)
         << readFile(dir.file("stderr.txt"));
-    std::istringstream in(readFile(dir.file("trace.out")));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    const std::vector<std::string> lines = linesOf(readFile(dir.file("trace.out")));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(0, 23), "      30     20  2.0000");
     EXPECT_EQ(lines[1].substr(0, 23), "      20     15  3.0000");
@@ -121,14 +118,6 @@ TEST(RealBinary, WithoutAWindowItRunsBatchFilesAlone) {
               "ferokin: ferokin.inp, line 6: without a window only batch files run: expected "
               "AUT (batch mode) in the first three characters, found 'MAN'\n");
     EXPECT_FALSE(std::filesystem::exists(menu.file("trace.out")));
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 std::vector<std::string> columnsOf(const std::string& row) {

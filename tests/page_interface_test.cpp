@@ -55,13 +55,7 @@ class PageInterface : public ::testing::Test {
             if (++polls == at) action();
         };
     }
-    std::vector<std::string> records() const {
-        std::vector<std::string> lines;
-        std::istringstream in(readFile(dir.file("trace.out")));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> records() const { return linesOf(readFile(dir.file("trace.out"))); }
     static std::int32_t countOf(const std::string& record) {
         return std::stoi(record.substr(8, 7));
     }

@@ -60,13 +60,7 @@ class ProgramFlow : public ::testing::Test {
         state = std::make_unique<ProgramState>();
         screen = std::make_unique<MemoryScreen>();
     }
-    std::vector<std::string> records() const {
-        std::vector<std::string> lines;
-        std::istringstream in(readFile(dir.file("trace.out")));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> records() const { return linesOf(readFile(dir.file("trace.out"))); }
     static std::int32_t mcsOf(const std::string& record) { return std::stoi(record.substr(1, 7)); }
     static std::int32_t countOf(const std::string& record) {
         return std::stoi(record.substr(8, 7));
@@ -76,11 +70,7 @@ class ProgramFlow : public ::testing::Test {
     }
     // moments.csv's lines, the header first.
     std::vector<std::string> momentsLines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(readFile(dir.file("moments.csv")));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
+        return linesOf(readFile(dir.file("moments.csv")));
     }
     static std::vector<std::string> columnsOf(const std::string& row) {
         std::vector<std::string> columns(1);

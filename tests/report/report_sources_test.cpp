@@ -16,14 +16,6 @@ std::string fixture(const std::string& name) {
     return std::string(FEROKIN_SOURCE_DIR) + "/tests/report/data/" + name;
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        result.push_back(line);
-    return result;
-}
-
 int count(const std::string& text, const std::string& part) {
     int n = 0;
     for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1))
@@ -71,7 +63,7 @@ TEST(ReportSources, MomentsGiveTheConnectedSusceptibilityAndTheBinderCumulant) {
     const Written w = reportOf({fixture("connected")}, out);
     ASSERT_TRUE(w.ok) << w.error;
     EXPECT_EQ(w.warnings, "moments.csv line 4: a run of no measurement; left out\n");
-    const std::vector<std::string> csv = lines(readFile(out.file("report.csv")));
+    const std::vector<std::string> csv = linesOf(readFile(out.file("report.csv")));
     ASSERT_EQ(csv.size(), 2u);
     const std::string exact = exactText(*exactValues(4, 4, 1, 2.0, 0.0).torusSpecificHeat);
     EXPECT_EQ(csv[1].rfind("4,4,1,2.0000,0.0000,2,2,400,moments.csv,2,0.725000,0.050000,-1."
@@ -102,7 +94,7 @@ TEST(ReportSources, LeavesOutTheFirstRowAndNotesATraceOutOfOtherRuns) {
     EXPECT_EQ(w.warnings, "moments.csv has 3 rows and trace.out 2 lines: they are not of the same "
                           "runs; the report reads moments.csv alone\n"
                           "moments.csv line 4: a run of no measurement; left out\n");
-    const std::vector<std::string> csv = lines(readFile(out.file("report.csv")));
+    const std::vector<std::string> csv = linesOf(readFile(out.file("report.csv")));
     ASSERT_EQ(csv.size(), 2u);
     EXPECT_EQ(csv[1].rfind("4,4,1,2.0000,0.0000,1,1,300,moments.csv,3,0.700000,,-1.300000,,", 0),
               0u)
@@ -115,7 +107,7 @@ TEST(ReportSources, SizesInOneFileAreGroupedEachAgainstItsOwnTorus) {
     TemporaryDirectory out;
     const Written w = reportOf({fixture("sizes")}, out);
     ASSERT_TRUE(w.ok) << w.error;
-    const std::vector<std::string> csv = lines(readFile(out.file("report.csv")));
+    const std::vector<std::string> csv = linesOf(readFile(out.file("report.csv")));
     ASSERT_EQ(csv.size(), 5u);
     const struct {
         int side;
@@ -147,7 +139,7 @@ TEST(ReportSources, SizesInOneFileAreGroupedEachAgainstItsOwnTorus) {
 
     EXPECT_EQ(w.outcome.written, (std::vector<std::string>{"report.csv", "report.svg", "report.png",
                                                            "fss.csv", "fss.svg", "fss.png"}));
-    const std::vector<std::string> fss = lines(readFile(out.file("fss.csv")));
+    const std::vector<std::string> fss = linesOf(readFile(out.file("fss.csv")));
     ASSERT_EQ(fss.size(), 3u);
     EXPECT_EQ(fss[1].rfind("8,1,", 0), 0u);
     EXPECT_EQ(fss[2].rfind("16,1,", 0), 0u);
@@ -173,7 +165,7 @@ TEST(ReportSources, DirectoriesOfTraceAloneAreGroupedBySize) {
     const std::string small = fixture("trace-8"), large = fixture("trace-16");
     const Written w = reportOf({small, large}, out);
     ASSERT_TRUE(w.ok) << w.error;
-    const std::vector<std::string> csv = lines(readFile(out.file("report.csv")));
+    const std::vector<std::string> csv = linesOf(readFile(out.file("report.csv")));
     ASSERT_EQ(csv.size(), 5u);
     EXPECT_EQ(csv[1].rfind("8,8,1,2.0000,0.0000,2,,2000," + small + "/trace.out,1,", 0), 0u)
         << csv[1];
@@ -200,7 +192,7 @@ TEST(ReportSources, RefusesOneLatticeFromBothKindsOfFile) {
     // Other sizes mix well: 16 x 16 from moments.csv, 8 x 8 from trace.out.
     TemporaryDirectory only16;
     std::string rows;
-    for (const std::string& line : lines(readFile(fixture("sizes/moments.csv"))))
+    for (const std::string& line : linesOf(readFile(fixture("sizes/moments.csv"))))
         if (line.rfind("8,", 0) != 0) rows += line + "\n";
     writeFile(only16.file("moments.csv"), rows);
     EXPECT_TRUE(reportOf({only16.path(), trace}, out).ok);

@@ -63,14 +63,6 @@ bool report(const TemporaryDirectory& dir, const ReportOptions& options, std::os
     return writeReport({dir.path()}, dir.path(), options, warnings, outcome, error);
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        result.push_back(line);
-    return result;
-}
-
 const char* const scanHeader = "4 4\n1\n1.0\n2.0 0.0\n600 100 1\nAUT\n2.0 0.0 600 100\n-1 0 0 0\n";
 
 // Three blocks at T = 2 on 4 x 4, one ordered the other way: |m| 0.8, 0.9, 0.85 (mean
@@ -157,7 +149,7 @@ TEST(Report, BlocksAtOneTemperatureGiveOnePointWithErrors) {
             EXPECT_EQ(warnings.str(), "");
         }
 
-        const std::vector<std::string> csv = lines(readFile(dir.file("report.csv")));
+        const std::vector<std::string> csv = linesOf(readFile(dir.file("report.csv")));
         ASSERT_EQ(csv.size(), c.rows.size() + 1);
         EXPECT_EQ(csv[0], "L,M,J,T,H,blocks,chains,measurements,source,first_line,m,m_error,e,e_"
                           "error,c,c_error,chi,chi_error,chi_kind,U,U_error,block_length,tau_e,"
